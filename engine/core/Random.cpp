@@ -1,0 +1,18 @@
+#include "engine/core/Random.h"
+
+namespace engine {
+
+int Random::rangeInt(int lo, int hi) {
+  if (hi <= lo) return lo;
+  return std::uniform_int_distribution<int>(lo, hi)(gen_);
+}
+
+float Random::rangeFloat(float lo, float hi) {
+  if (!(hi > lo)) return lo;
+  float v = std::uniform_real_distribution<float>(lo, hi)(gen_);
+  return v > hi ? hi : v;
+}
+
+double Random::value01() { return std::generate_canonical<double, 53>(gen_) * (1.0 - 1e-16); }
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+glm::quat fromEuler(const glm::vec3& d) {
+  glm::vec3 r = glm::radians(d);
+  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 toEuler(const glm::quat& q) {
+  // Inverse of fromEuler (y * x * z order), answers x in [-90, 90], y and z in [0, 360).
+  glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  float sx = -m[2][1];
+  sx = std::clamp(sx, -1.0f, 1.0f);
+  float x = std::asin(sx);
+  float y, z;
+  if (std::abs(sx) < 0.9999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0;
+  }
+  auto wrap = [](float deg) {
+    float w = std::fmod(deg, 360.0f);
+    if (w < 0) w += 360.0f;
+    if (w >= 359.9995f) w = 0;
+    return w;
+  };
+  return {glm::degrees(x), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
+}
+
+glm::mat4 Transform::localMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+  m *= glm::mat4_cast(localRotation_);
+  return glm::scale(m, localScale_);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 m = localMatrix();
+  for (Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+  return m;
+}
+
+glm::vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+}
+
+glm::quat Transform::rotation() const {
+  glm::quat r = localRotation_;
+  for (Transform* p = parent_; p; p = p->parent_) r = p->localRotation_ * r;
+  return r;
+}
+
+glm::vec3 Transform::lossyScale() const {
+  glm::vec3 s = localScale_;
+  for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  return s;
+}
+
+void Transform::setPosition(const glm::vec3& world) {
+  if (!parent_) {
+    localPosition_ = world;
+    return;
+  }
+  localPosition_ = glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::setRotation(const glm::quat& world) {
+  localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+}
+
+void Transform::lookAt(const glm::vec3& target) {
+  glm::vec3 dir = target - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  dir = glm::normalize(dir);
+  float yaw = std::atan2(dir.x, dir.z);
+  float pitch = -std::asin(std::clamp(dir.y, -1.0f, 1.0f));
+  setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)) * glm::angleAxis(pitch, glm::vec3(1, 0, 0)));
+}
+
+glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+  for (const Transform* p = this; p; p = p->parent_)
+    if (p == &ancestor) return true;
+  return false;
+}
+
+bool Transform::setParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return true;
+  if (parent && parent->isChildOf(*this)) return false;
+  glm::vec3 wp = position();
+  glm::quat wr = rotation();
+  glm::vec3 ws = lossyScale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    setPosition(wp);
+    setRotation(wr);
+    glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+    localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                            ps.z != 0 ? ws.z / ps.z : ws.z);
+  }
+  owner_.parentChanged();
+  return true;
+}
+
+int Transform::siblingIndex() const {
+  if (!parent_) return 0;
+  auto& c = parent_->children_;
+  return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& c = parent_->children_;
+  std::erase(c, this);
+  index = std::clamp(index, 0, static_cast<int>(c.size()));
+  c.insert(c.begin() + index, this);
+}
+
+Transform* Transform::find(const std::string& name) const {
+  for (Transform* c : children_) {
+    if (c->owner_.name() == name) return c;
+    if (Transform* t = c->find(name)) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

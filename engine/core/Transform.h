@@ -1,0 +1,82 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+// Axes: +x right, +y up, +z forward. Angles in degrees where a name says "euler".
+// Rotation from euler angles applies z, then x, then y (roll, pitch, yaw).
+glm::quat fromEuler(const glm::vec3& degrees);
+glm::vec3 toEuler(const glm::quat& q);
+
+// Position, rotation and scale relative to a parent, and the parent/child tree.
+// The sibling order of children is the drawing order of the UI.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return owner_; }
+
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void setLocalRotation(const glm::quat& r) { localRotation_ = r; }
+  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = fromEuler(degrees); }
+  glm::vec3 localEulerAngles() const { return toEuler(localRotation_); }
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossyScale() const;
+  void setPosition(const glm::vec3& world);
+  void setRotation(const glm::quat& world);
+  glm::vec3 eulerAngles() const { return toEuler(rotation()); }
+  void setEulerAngles(const glm::vec3& degrees) { setRotation(fromEuler(degrees)); }
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  void translate(const glm::vec3& worldDelta) { setPosition(position() + worldDelta); }
+  // Turns so that forward points at `target` (world), keeping +y up.
+  void lookAt(const glm::vec3& target);
+
+  glm::mat4 localMatrix() const;
+  glm::mat4 localToWorldMatrix() const;
+  glm::vec3 transformPoint(const glm::vec3& local) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
+
+  Transform* parent() const { return parent_; }
+  // Re-parents (null = root). With worldPositionStays the world pose is kept.
+  // Refuses (returns false) to make a transform its own ancestor.
+  bool setParent(Transform* parent, bool worldPositionStays = true);
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* child(int i) const { return i >= 0 && i < childCount() ? children_[i] : nullptr; }
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  void setAsLastSibling() { setSiblingIndex(1 << 30); }
+  void setAsFirstSibling() { setSiblingIndex(0); }
+  bool isChildOf(const Transform& ancestor) const;
+  // Depth-first search of descendants by object name.
+  Transform* find(const std::string& name) const;
+
+ private:
+  friend class World;
+  GameObject& owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1, 0, 0, 0};
+  glm::vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite; with --sanitize also under address + undefined sanitizers.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+sanitize=0
+for a in "$@"; do [ "$a" = "--sanitize" ] && sanitize=1; done
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+"$root/scripts/setup.sh" "$root/build"
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+if ((sanitize)); then
+  TIDE_BUILD_TYPE=Debug "$root/scripts/setup.sh" "$root/build-asan" -DTIDE_SANITIZE=ON -DTIDE_BUILD_BENCH=OFF
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+fi
