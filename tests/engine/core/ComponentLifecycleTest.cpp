@@ -44,8 +44,8 @@ std::vector<std::string> only(const std::vector<std::string>& j, const std::stri
 }  // namespace
 
 TEST(ComponentLifecycle, CreationComesBeforeTheFirstFrameAndStartRunsOnce) {
+  std::vector<std::string> j;  // outlives the world, which still calls hooks as it ends
   World w;
-  std::vector<std::string> j;
   auto& o = w.createObject("a");
   o.addComponent<Recorder>(j, "a");
   EXPECT_EQ(j, (std::vector<std::string>{"a.awake", "a.onEnable"}));
@@ -56,8 +56,8 @@ TEST(ComponentLifecycle, CreationComesBeforeTheFirstFrameAndStartRunsOnce) {
 }
 
 TEST(ComponentLifecycle, ActivationChangesDeliverEnableAndDisableThroughTheHierarchy) {
+  std::vector<std::string> j;  // outlives the world, which still calls hooks as it ends
   World w;
-  std::vector<std::string> j;
   auto& parent = w.createObject("p");
   auto& child = w.createObject("c", &parent.transform());
   child.addComponent<Recorder>(j, "c");
@@ -75,8 +75,8 @@ TEST(ComponentLifecycle, ActivationChangesDeliverEnableAndDisableThroughTheHiera
 }
 
 TEST(ComponentLifecycle, AwakeWaitsForTheFirstActivation) {
+  std::vector<std::string> j;  // outlives the world, which still calls hooks as it ends
   World w;
-  std::vector<std::string> j;
   auto& o = w.createObject("a");
   o.setActive(false);
   auto& r = o.addComponent<Recorder>(j, "a");
@@ -92,8 +92,8 @@ TEST(ComponentLifecycle, AwakeWaitsForTheFirstActivation) {
 }
 
 TEST(ComponentLifecycle, ObjectsMadeDuringAFrameJoinTheNextOne) {
+  std::vector<std::string> j;  // outlives the world, which still calls hooks as it ends
   World w;
-  std::vector<std::string> j;
   auto& spawner = w.createObject("s").addComponent<Recorder>(j, "s");
   bool spawned = false;
   spawner.onUpdate = [&] {
@@ -109,8 +109,8 @@ TEST(ComponentLifecycle, ObjectsMadeDuringAFrameJoinTheNextOne) {
 }
 
 TEST(ComponentLifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
+  std::vector<std::string> j;  // outlives the world, which still calls hooks as it ends
   World w;
-  std::vector<std::string> j;
   auto& a = w.createObject("a");
   auto& ra = a.addComponent<Recorder>(j, "a");
   auto& b = w.createObject("b");
@@ -131,8 +131,8 @@ TEST(ComponentLifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
 }
 
 TEST(ComponentLifecycle, PauseReachesActiveObjectsOnly) {
+  std::vector<std::string> j;  // outlives the world, which still calls hooks as it ends
   World w;
-  std::vector<std::string> j;
   w.createObject("a").addComponent<Recorder>(j, "a");
   auto& b = w.createObject("b");
   b.addComponent<Recorder>(j, "b");
@@ -155,8 +155,8 @@ TEST(ComponentLifecycle, WorldTeardownDestroysEverything) {
 }
 
 TEST(ComponentLifecycle, FixedStepsFollowGameTime) {
+  std::vector<std::string> j;  // outlives the world, which still calls hooks as it ends
   World w;
-  std::vector<std::string> j;
   w.createObject("a").addComponent<Recorder>(j, "a");
   w.time().fixedDeltaTime = 0.02;
   w.step(0.05);  // 2 steps, 0.01 left over
