@@ -1,0 +1,93 @@
+#include "sdk/analytics/EventLog.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::filesystem::path freshDir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("tide_eventlog_" + name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+std::vector<nlohmann::json> readLines(const std::filesystem::path& file) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+TEST(EventLog, AppendsOneObjectPerLineAndKeepsEarlierSessions) {
+  auto dir = freshDir("append");
+  auto file = dir / "nested" / "events.jsonl";
+  double now = 1.5;
+  {
+    sdk::EventLog log(file.string(), [&] { return now; });
+    ASSERT_TRUE(log.ok()) << log.error();
+    log.append("analytics", {{"name", "rw_egg"}, {"params", {{"rw_egg", 1}}}});
+  }
+  {
+    sdk::EventLog log(file.string(), [&] { return now; });
+    now = 7.25;
+    // Fields may not overwrite the line's own time and kind; a non-object goes under "data".
+    log.append("attribution", {{"t", -1}, {"kind", "forged"}, {"revenue", 0.002}});
+    log.append("note", nlohmann::json::array({1, 2}));
+    EXPECT_EQ(log.linesWritten(), 2);
+  }
+  auto lines = readLines(file);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["t"], 1.5);
+  EXPECT_EQ(lines[0]["kind"], "analytics");
+  EXPECT_EQ(lines[0]["params"]["rw_egg"], 1);
+  EXPECT_EQ(lines[1]["t"], 7.25);
+  EXPECT_EQ(lines[1]["kind"], "attribution");
+  EXPECT_EQ(lines[1]["revenue"], 0.002);
+  EXPECT_EQ(lines[2]["data"], nlohmann::json::array({1, 2}));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(EventLog, LineIsOnDiskBeforeAppendReturns) {
+  auto dir = freshDir("through");
+  auto file = dir / "events.jsonl";
+  sdk::EventLog log(file.string());
+  log.append("analytics", {{"name", "button_pause"}});
+  // Read while the log is still open: a process killed now keeps the line.
+  auto lines = readLines(file);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["name"], "button_pause");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(EventLog, UnopenableFileReportsAndCarriesOn) {
+  auto dir = freshDir("blocked");
+  std::filesystem::create_directories(dir);
+  // A folder where the file should be cannot be opened for appending.
+  std::filesystem::create_directories(dir / "events.jsonl");
+  sdk::EventLog log((dir / "events.jsonl").string());
+  EXPECT_FALSE(log.ok());
+  EXPECT_NE(log.error().find("events.jsonl"), std::string::npos);
+  log.append("analytics", {{"name", "x"}});
+  log.flush();
+  EXPECT_EQ(log.linesWritten(), 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(EventLog, InvalidUtf8InATextStillWritesTheLine) {
+  auto dir = freshDir("utf8");
+  auto file = dir / "events.jsonl";
+  sdk::EventLog log(file.string());
+  log.append("analytics", {{"name", std::string("bad\xff")}});
+  auto lines = readLines(file);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["kind"], "analytics");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
