@@ -6,7 +6,11 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/render/ShapeRenderer.h"
 #include "platform/headless/HeadlessHost.h"
+#ifdef TIDE_HAVE_DESKTOP
+#include "platform/desktop/DesktopHost.h"
+#endif
 
 namespace {
 
@@ -35,9 +39,14 @@ class Runner : public engine::Component {
 
 int main(int argc, char** argv) {
   double seconds = 10;
+  std::string screenshot, content = "content";
+  int shotFrames = 30;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
+    if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
+    if (a == "--frames" && i + 1 < argc) shotFrames = std::atoi(argv[++i]);
+    if (a == "--content" && i + 1 < argc) content = argv[++i];
   }
   engine::World world;
   world.scenes().registerScene(0, "Demo", [](engine::World&) {
@@ -47,10 +56,47 @@ int main(int argc, char** argv) {
         auto& o = w.createObject("Runner" + std::to_string(i));
         o.transform().setPosition({0, 0, 10.0f * i});
         o.addComponent<Runner>(4.0f + i);
+        o.addComponent<engine::ShapeRenderer>(engine::Shape::Capsule, glm::vec3(1, 2, 1),
+                                              glm::vec4(0.9f, 0.3f + 0.1f * i, 0.2f, 1));
       });
+    steps.push_back([](engine::World& w) {
+      auto& g = w.createObject("Ground");
+      g.transform().setPosition({-150, -1.5f, 20});
+      g.addComponent<engine::ShapeRenderer>(engine::Shape::Box, glm::vec3(320, 1, 60),
+                                            glm::vec4(0.45f, 0.7f, 0.35f, 1));
+    });
     return steps;
   });
   auto op = world.scenes().loadSceneAsync(0);
+#ifdef TIDE_HAVE_DESKTOP
+  if (!screenshot.empty()) {
+    platform::DesktopHost desk;
+    platform::DesktopHost::Options opt;
+    opt.visible = false;
+    opt.fontPath = content + "/fonts/DejaVuSans.ttf";
+    std::string error;
+    if (!desk.open(opt, &error)) {
+      std::fprintf(stderr, "tiderun: %s\n", error.c_str());
+      return 1;
+    }
+    platform::ViewPose view;
+    view.position = {12, 8, 20};
+    view.rotation = engine::fromEuler({20, -90, 0});
+    for (int f = 0; f < shotFrames; ++f) {
+      world.step(1.0 / 60);
+      desk.render(world, view, [&](platform::Canvas2D& c) {
+        c.rect({20, 20}, {420, 80}, {0, 0, 0, 0.5f});
+        c.text({34, 30}, "Tide Runner runtime demo", 40, {1, 1, 1, 1});
+      });
+    }
+    if (!desk.window().savePng(screenshot, &error)) {
+      std::fprintf(stderr, "tiderun: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("saved %s (%s)\n", screenshot.c_str(), desk.window().rendererName().c_str());
+    return 0;
+  }
+#endif
   platform::HeadlessHost host(world);
   auto t0 = std::chrono::steady_clock::now();
   auto frames = host.runSeconds(seconds);
