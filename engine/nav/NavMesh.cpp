@@ -1,0 +1,374 @@
+#include "engine/nav/NavMesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxPathPolys = 4096;
+constexpr int kMaxCorners = 512;
+
+// Recast reports build faults only through its context; without this they vanish.
+class LogContext : public rcContext {
+ public:
+  explicit LogContext(Log& log) : rcContext(true), log_(log) { enableTimer(false); }
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int len) override {
+    if (category == RC_LOG_PROGRESS) return;
+    std::string line = "NavMesh: " + std::string(msg, static_cast<std::size_t>(std::max(len, 0)));
+    if (category == RC_LOG_ERROR)
+      log_.error(line);
+    else
+      log_.warning(line);
+  }
+
+ private:
+  Log& log_;
+};
+
+struct HeightfieldDel {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDel {
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDel {
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDel {
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDel {
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+struct NavMeshDel {
+  void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct QueryDel {
+  void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
+
+// The 8 corners of a box, turned by its yaw.
+void boxCorners(const NavBox& b, float out[8][3]) {
+  const float rad = glm::radians(b.yawDegrees);
+  const float c = std::cos(rad), s = std::sin(rad);
+  const glm::vec3 h = b.size * 0.5f;
+  for (int i = 0; i < 8; ++i) {
+    const float lx = (i & 1) ? h.x : -h.x;
+    const float ly = (i & 2) ? h.y : -h.y;
+    const float lz = (i & 4) ? h.z : -h.z;
+    // Yaw about +y: forward (0,0,1) turns towards +x for positive angles.
+    out[i][0] = b.center.x + lx * c + lz * s;
+    out[i][1] = b.center.y + ly;
+    out[i][2] = b.center.z - lx * s + lz * c;
+  }
+}
+
+// Triangles of a box, wound so that Recast's upward-normal test marks the top as floor.
+constexpr int kBoxTris[12][3] = {
+    {2, 6, 7}, {2, 7, 3},  // top (+y)
+    {0, 1, 5}, {0, 5, 4},  // bottom
+    {0, 2, 3}, {0, 3, 1},  // -z
+    {4, 5, 7}, {4, 7, 6},  // +z
+    {0, 4, 6}, {0, 6, 2},  // -x
+    {1, 3, 7}, {1, 7, 5},  // +x
+};
+
+bool validBox(const NavBox& b) {
+  return std::isfinite(b.center.x) && std::isfinite(b.center.y) && std::isfinite(b.center.z) &&
+         std::isfinite(b.yawDegrees) && b.size.x > 0 && b.size.y > 0 && b.size.z > 0 &&
+         std::isfinite(b.size.x) && std::isfinite(b.size.y) && std::isfinite(b.size.z);
+}
+
+}  // namespace
+
+struct NavMesh::Impl {
+  std::unique_ptr<dtNavMesh, NavMeshDel> mesh;
+  std::unique_ptr<dtNavMeshQuery, QueryDel> query;
+  dtQueryFilter filter;
+  float extents[3] = {2, 4, 2};
+  int polys = 0;
+  int links = 0;
+  mutable std::vector<dtPolyRef> pathPolys = std::vector<dtPolyRef>(kMaxPathPolys);
+  mutable std::vector<float> straight = std::vector<float>(kMaxCorners * 3);
+
+  bool snap(const glm::vec3& p, dtPolyRef& ref, float out[3]) const {
+    const float c[3] = {p.x, p.y, p.z};
+    ref = 0;
+    dtStatus st = query->findNearestPoly(c, extents, &filter, &ref, out);
+    return dtStatusSucceed(st) && ref != 0;
+  }
+};
+
+NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
+NavMesh::~NavMesh() = default;
+NavMesh::NavMesh(NavMesh&&) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+
+bool NavMesh::isBuilt() const {
+  return impl_ && impl_->mesh && impl_->query;
+}
+
+void NavMesh::clear() {
+  impl_ = std::make_unique<Impl>();
+}
+
+int NavMesh::polygonCount() const {
+  return isBuilt() ? impl_->polys : 0;
+}
+int NavMesh::linkCount() const {
+  return isBuilt() ? impl_->links : 0;
+}
+
+bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s, Log& log,
+                    const std::vector<NavLink>& links) {
+  clear();
+  auto fail = [&log](const std::string& why) {
+    log.error("NavMesh: build failed: " + why);
+    return false;
+  };
+  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 ||
+      s.agentMaxClimb < 0)
+    return fail("cell sizes and agent height must be positive");
+
+  // Triangle soup of every box; areas decide floor or carve.
+  std::vector<float> verts;
+  std::vector<int> tris;
+  std::vector<unsigned char> areas;
+  float bmin[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                   std::numeric_limits<float>::max()};
+  float bmax[3] = {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                   -std::numeric_limits<float>::max()};
+  bool anyFloor = false;
+  for (const NavBox& b : boxes) {
+    if (!validBox(b)) return fail("a box has a non-positive or non-finite size or position");
+    float c[8][3];
+    boxCorners(b, c);
+    const int base = static_cast<int>(verts.size() / 3);
+    for (auto& v : c) {
+      verts.insert(verts.end(), v, v + 3);
+      if (b.kind == NavBox::Kind::Walkable)
+        for (int k = 0; k < 3; ++k) {
+          bmin[k] = std::min(bmin[k], v[k]);
+          bmax[k] = std::max(bmax[k], v[k]);
+        }
+    }
+    for (const auto& t : kBoxTris) {
+      tris.insert(tris.end(), {base + t[0], base + t[1], base + t[2]});
+      areas.push_back(RC_NULL_AREA);
+    }
+    if (b.kind == NavBox::Kind::Walkable) {
+      anyFloor = true;
+      // Only the top pair can pass the slope test; let Recast decide it.
+      const std::size_t first = areas.size() - 12;
+      rcContext quiet(false);
+      rcMarkWalkableTriangles(&quiet, s.agentMaxSlope, verts.data(),
+                              static_cast<int>(verts.size() / 3), &tris[first * 3], 2,
+                              &areas[first]);
+    }
+  }
+  if (!anyFloor) return fail("no walkable box");
+  bmax[1] += s.agentHeight + s.cellHeight;
+
+  LogContext ctx(log);
+  rcConfig cfg{};
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentMaxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
+  cfg.maxSimplificationError = s.edgeMaxError;
+  cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
+  cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
+  cfg.maxVertsPerPoly = 6;
+  cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : cfg.cs * s.detailSampleDistance;
+  cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+  // Floor reaching the bounds is eroded there too: cells off the grid count as walls.
+  cfg.borderSize = 0;
+  rcVcopy(cfg.bmin, bmin);
+  rcVcopy(cfg.bmax, bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (cfg.width <= 0 || cfg.height <= 0) return fail("empty bounds");
+  if (static_cast<long long>(cfg.width) * cfg.height > 40'000'000LL)
+    return fail("area too large for the cell size");
+
+  std::unique_ptr<rcHeightfield, HeightfieldDel> solid(rcAllocHeightfield());
+  if (!solid ||
+      !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return fail("out of memory (heightfield)");
+  if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(),
+                            areas.data(), static_cast<int>(areas.size()), *solid,
+                            cfg.walkableClimb))
+    return fail("rasterisation");
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+  std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    return fail("compact heightfield");
+  solid.reset();
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erosion");
+  if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
+  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    return fail("regions");
+
+  std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
+  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+    return fail("contours");
+  std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
+  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
+    return fail("polygon mesh");
+  std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                       cfg.detailSampleMaxError, *dmesh))
+    return fail("detail mesh");
+  chf.reset();
+  cset.reset();
+  if (pmesh->npolys <= 0) return fail("no floor is left once walls and the agent radius are taken");
+  if (pmesh->nverts >= 0xffff) return fail("too many vertices for one mesh");
+
+  // The default query filter skips polygons whose flags are all zero.
+  for (int i = 0; i < pmesh->npolys; ++i)
+    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+  std::vector<float> linkVerts;
+  std::vector<float> linkRad;
+  std::vector<unsigned short> linkFlags;
+  std::vector<unsigned char> linkAreas, linkDir;
+  std::vector<unsigned int> linkIds;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const NavLink& l = links[i];
+    linkVerts.insert(linkVerts.end(), {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z});
+    linkRad.push_back(l.radius);
+    linkFlags.push_back(kWalkFlag);
+    linkAreas.push_back(RC_WALKABLE_AREA);
+    linkDir.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
+    linkIds.push_back(static_cast<unsigned int>(i + 1));
+  }
+
+  dtNavMeshCreateParams params{};
+  params.verts = pmesh->verts;
+  params.vertCount = pmesh->nverts;
+  params.polys = pmesh->polys;
+  params.polyAreas = pmesh->areas;
+  params.polyFlags = pmesh->flags;
+  params.polyCount = pmesh->npolys;
+  params.nvp = pmesh->nvp;
+  params.detailMeshes = dmesh->meshes;
+  params.detailVerts = dmesh->verts;
+  params.detailVertsCount = dmesh->nverts;
+  params.detailTris = dmesh->tris;
+  params.detailTriCount = dmesh->ntris;
+  if (!links.empty()) {
+    params.offMeshConVerts = linkVerts.data();
+    params.offMeshConRad = linkRad.data();
+    params.offMeshConFlags = linkFlags.data();
+    params.offMeshConAreas = linkAreas.data();
+    params.offMeshConDir = linkDir.data();
+    params.offMeshConUserID = linkIds.data();
+    params.offMeshConCount = static_cast<int>(links.size());
+  }
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.agentMaxClimb;
+  rcVcopy(params.bmin, pmesh->bmin);
+  rcVcopy(params.bmax, pmesh->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+
+  unsigned char* data = nullptr;
+  int dataSize = 0;
+  if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("navigation data");
+  std::unique_ptr<dtNavMesh, NavMeshDel> mesh(dtAllocNavMesh());
+  if (!mesh) {
+    dtFree(data);
+    return fail("out of memory (mesh)");
+  }
+  if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    return fail("mesh init");
+  }
+  std::unique_ptr<dtNavMeshQuery, QueryDel> query(dtAllocNavMeshQuery());
+  // One search node per polygon suffices for a single-tile mesh; keep a floor for small meshes.
+  const int nodes = std::clamp(pmesh->npolys + static_cast<int>(links.size()) + 64, 256, 65535);
+  if (!query || dtStatusFailed(query->init(mesh.get(), nodes))) return fail("query init");
+
+  auto next = std::make_unique<Impl>();
+  next->polys = pmesh->npolys;
+  const dtNavMesh& m = *mesh;
+  const dtMeshTile* tile = m.getTile(0);
+  if (tile && tile->header) {
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+      const dtPoly& p = tile->polys[i];
+      if (p.getType() != DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+      int n = 0;
+      for (unsigned int k = p.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) ++n;
+      if (n >= 2) ++next->links;
+    }
+  }
+  next->extents[0] = s.queryExtents.x;
+  next->extents[1] = s.queryExtents.y;
+  next->extents[2] = s.queryExtents.z;
+  next->mesh = std::move(mesh);
+  next->query = std::move(query);
+  impl_ = std::move(next);
+  return true;
+}
+
+bool NavMesh::findPath(const glm::vec3& from, const glm::vec3& to,
+                       std::vector<glm::vec3>& corners) const {
+  corners.clear();
+  if (!isBuilt()) return false;
+  const Impl& im = *impl_;
+  dtPolyRef startRef = 0, endRef = 0;
+  float start[3], end[3];
+  if (!im.snap(from, startRef, start) || !im.snap(to, endRef, end)) return false;
+
+  int count = 0;
+  dtStatus st = im.query->findPath(startRef, endRef, start, end, &im.filter, im.pathPolys.data(),
+                                   &count, kMaxPathPolys);
+  // A partial corridor leads to the floor nearest the target, not to it.
+  if (dtStatusFailed(st) || dtStatusDetail(st, DT_PARTIAL_RESULT) || count <= 0 ||
+      im.pathPolys[static_cast<std::size_t>(count - 1)] != endRef)
+    return false;
+
+  int n = 0;
+  st = im.query->findStraightPath(start, end, im.pathPolys.data(), count, im.straight.data(),
+                                  nullptr, nullptr, &n, kMaxCorners);
+  if (dtStatusFailed(st) || n < 1) return false;
+  corners.reserve(static_cast<std::size_t>(n) + 1);
+  for (int i = 0; i < n; ++i)
+    corners.emplace_back(im.straight[i * 3], im.straight[i * 3 + 1], im.straight[i * 3 + 2]);
+  // Start and end on the same spot: still a path (start and end corner).
+  if (corners.size() == 1) corners.push_back(corners.front());
+  return true;
+}
+
+bool NavMesh::nearestPoint(const glm::vec3& point, glm::vec3& out) const {
+  if (!isBuilt()) return false;
+  dtPolyRef ref = 0;
+  float p[3];
+  if (!impl_->snap(point, ref, p)) return false;
+  out = glm::vec3(p[0], p[1], p[2]);
+  return true;
+}
+
+}  // namespace engine
