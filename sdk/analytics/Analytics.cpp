@@ -1,0 +1,28 @@
+#include "sdk/analytics/Analytics.h"
+
+#include "sdk/analytics/EventLog.h"
+
+namespace sdk {
+
+void Analytics::logEvent(const std::string& name) {
+  logEvent(name, {});
+}
+
+void Analytics::logEvent(const std::string& name, std::vector<Parameter> parameters) {
+  if (log_) {
+    nlohmann::json params = nlohmann::json::object();
+    for (const auto& p : parameters)
+      std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    log_->append("analytics", {{"name", name}, {"params", std::move(params)}});
+  }
+  events_.push_back(Event{name, std::move(parameters)});
+}
+
+std::vector<Analytics::Event> Analytics::eventsNamed(const std::string& name) const {
+  std::vector<Event> out;
+  for (const auto& e : events_)
+    if (e.name == name) out.push_back(e);
+  return out;
+}
+
+}  // namespace sdk

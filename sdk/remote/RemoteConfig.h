@@ -1,0 +1,86 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/remote/RemoteConfigProfile.h"
+#include "sdk/remote/RemoteDocument.h"
+#include "sdk/remote/RemoteValue.h"
+
+namespace engine {
+class World;
+}
+
+namespace sdk {
+
+// Stand-in for the remote-configuration service: a dependency check, fetch, activate and
+// value reads over a key -> value document read from a file or fetched over HTTP (see
+// RemoteConfigProfile). Every answer comes later, on the main thread (through the world's
+// delayed calls or its main-thread queue); an HTTP fetch runs on a worker thread of its own.
+// Calls are made on the main thread. Destroy it before the world it answers through.
+class RemoteConfig {
+ public:
+  explicit RemoteConfig(engine::World& world, RemoteConfigProfile profile = {});
+  RemoteConfig(const RemoteConfig&) = delete;
+  RemoteConfig& operator=(const RemoteConfig&) = delete;
+  // Waits for an HTTP request in flight (at most its timeout); answers not yet given are dropped.
+  ~RemoteConfig();
+
+  // The behaviour in force; changes apply to calls made afterwards.
+  RemoteConfigProfile& profile() { return profile_; }
+
+  // Answers the profile's dependency status after its latency.
+  void checkAndFixDependencies(std::function<void(DependencyStatus)> done);
+  // Fetches the document. With a cache expiration > 0 (seconds) and a fetch younger than that,
+  // it completes from the last fetch without going to the source; 0 always goes to the
+  // source. Faulted when the source cannot be read, is not a JSON object, the HTTP status is
+  // not 200 or the request times out. Fetched values stay inactive until activate().
+  void fetch(double cacheExpirationSeconds, std::function<void(FetchOutcome)> done);
+  // Makes the last fetched values the active ones when its answer comes: true when fetched
+  // values were waiting, false when there was nothing new.
+  void activate(std::function<void(bool)> done = {});
+  // The active value of `key`; an empty value for a key the active values lack.
+  RemoteValue getValue(const std::string& key) const;
+
+  // Times the source was read (file opened or HTTP request sent).
+  int sourceReads() const { return sourceReads_; }
+  // An HTTP request is under way on a worker thread.
+  bool requestInFlight() const { return inFlight_.load() > 0; }
+  // Why the last fetch that went to the source failed; empty after a success.
+  const std::string& lastError() const { return lastError_; }
+
+ private:
+  struct HttpResult {
+    bool ok = false;
+    std::string body;
+    std::string error;
+  };
+  static HttpResult httpGet(const std::string& url, double timeoutSeconds);
+  // Turns a source text into fetched values; false (and lastError_) when it is unusable.
+  bool takeDocument(const std::string& text, const std::string& origin);
+  void finishFetch(bool ok, std::function<void(FetchOutcome)> done);
+  void answerLater(std::function<void()> fn);
+
+  engine::World& world_;
+  RemoteConfigProfile profile_;
+  RemoteDocument::Values fetched_, active_;
+  bool haveFetched_ = false;
+  bool fetchedWaiting_ = false;
+  double fetchedAt_ = 0;
+  int sourceReads_ = 0;
+  std::string lastError_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::atomic<int> inFlight_{0};
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+  std::vector<Worker> workers_;
+};
+
+}  // namespace sdk

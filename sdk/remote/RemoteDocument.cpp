@@ -1,0 +1,25 @@
+#include "sdk/remote/RemoteDocument.h"
+
+#include "engine/util/Json.h"
+
+namespace sdk {
+
+std::optional<RemoteDocument::Values> RemoteDocument::parse(std::string_view text,
+                                                            std::string* error) {
+  auto doc = engine::json::parse(text, error);
+  if (!doc) return std::nullopt;
+  if (!doc->is_object()) {
+    if (error) *error = "remote document is not a JSON object";
+    return std::nullopt;
+  }
+  Values values;
+  for (auto it = doc->begin(); it != doc->end(); ++it) {
+    if (it->is_string())
+      values[it.key()] = it->get<std::string>();
+    else
+      values[it.key()] = it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  return values;
+}
+
+}  // namespace sdk

@@ -1,0 +1,45 @@
+#include "sdk/analytics/Analytics.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "sdk/analytics/EventLog.h"
+
+namespace {
+
+TEST(Analytics, EventsGoToTheRecordAndToTheEventLogWithEveryValueKind) {
+  auto file = std::filesystem::temp_directory_path() /
+              ("tide_analytics_" + std::to_string(::getpid()) + ".jsonl");
+  std::filesystem::remove(file);
+  {
+    sdk::EventLog log(file.string());
+    sdk::Analytics analytics(&log);
+    analytics.logEvent("app_start");
+    analytics.logEvent("lv3_pass", {{"lv3_pass", std::string("False")}});
+    analytics.logEvent("button_resume", {{"button_resume_count", std::int64_t{9007199254740993}}});
+    analytics.logEvent("ad_value", {{"value", 0.125}, {"network", std::string("max")}});
+
+    ASSERT_EQ(analytics.events().size(), 4u);
+    EXPECT_TRUE(analytics.events()[0].parameters.empty());
+    EXPECT_EQ(std::get<std::string>(analytics.events()[1].parameters[0].value), "False");
+    ASSERT_EQ(analytics.eventsNamed("button_resume").size(), 1u);
+  }
+  std::ifstream in(file);
+  std::vector<nlohmann::json> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0]["kind"], "analytics");
+  EXPECT_EQ(lines[0]["name"], "app_start");
+  EXPECT_TRUE(lines[0]["params"].empty());
+  EXPECT_EQ(lines[1]["params"]["lv3_pass"], "False");
+  // A 64-bit count beyond double precision survives the log exactly.
+  EXPECT_EQ(lines[2]["params"]["button_resume_count"].get<std::int64_t>(), 9007199254740993);
+  EXPECT_EQ(lines[3]["params"]["value"], 0.125);
+  EXPECT_EQ(lines[3]["params"]["network"], "max");
+  std::filesystem::remove(file);
+}
+
+}  // namespace
