@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Settings of one run of tiderun, from its command line.
+struct CommandLine {
+  bool headless = false;        // run the scripted player without a window
+  double seconds = 300;         // game seconds of a headless session. [Limit: > 0]
+  std::uint64_t seed = 1;       // random seed of the session
+  std::string dataDir;          // store, event log and other output; empty = the user's data folder
+  std::string contentDir = "content";
+  std::string remoteConfig;     // file path or http(s) URL of the remote values; empty = the profile's
+  std::string adsProfile;       // ad-network profile file; empty = content default
+  std::string summaryJson;      // where to write the session summary; empty = none
+  std::string screenshot;       // render `frames` frames and save a PNG here
+  int frames = 60;              // frames before the screenshot. [Limit: >= 1]
+  int width = 1280, height = 720;
+  bool help = false;
+
+  // Parses argv; answers nullopt and sets `error` to a one-line message on bad input.
+  static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string* error);
+  static const char* usage();
+};
+
+// The user's data folder: $XDG_DATA_HOME/tiderunner, else $HOME/.local/share/tiderunner, else
+// ./tiderunner-data.
+std::string defaultDataDir();

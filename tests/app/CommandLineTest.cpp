@@ -1,0 +1,33 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, ReadsEverySetting) {
+  std::string error;
+  auto c = CommandLine::parse({"--headless", "--seconds", "120.5", "--seed", "42", "--data-dir", "/tmp/d",
+                               "--remote-config", "http://127.0.0.1:8080/rc.json", "--ads-profile", "p.json",
+                               "--summary-json", "s.json", "--size", "1920x1080"},
+                              &error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_TRUE(c->headless);
+  EXPECT_DOUBLE_EQ(c->seconds, 120.5);
+  EXPECT_EQ(c->seed, 42u);
+  EXPECT_EQ(c->dataDir, "/tmp/d");
+  EXPECT_EQ(c->remoteConfig, "http://127.0.0.1:8080/rc.json");
+  EXPECT_EQ(c->adsProfile, "p.json");
+  EXPECT_EQ(c->summaryJson, "s.json");
+  EXPECT_EQ(c->width, 1920);
+  EXPECT_EQ(c->height, 1080);
+}
+
+TEST(CommandLine, RefusesBadInputWithAMessage) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--seconds"}, {"--seconds", "-3"}, {"--seconds", "abc"}, {"--seconds", "nan"}, {"--seed", "-1"},
+      {"--frames", "0"}, {"--size", "100"}, {"--size", "10x10"}, {"--data-dir", "--headless"}, {"--fly"},
+  };
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(CommandLine::parse(args, &error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
