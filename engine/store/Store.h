@@ -18,7 +18,8 @@ class Store {
   virtual void setString(const std::string& key, const std::string& value) = 0;
   virtual int getInt(const std::string& key, int defaultValue = 0) const = 0;
   virtual float getFloat(const std::string& key, float defaultValue = 0) const = 0;
-  virtual std::string getString(const std::string& key, const std::string& defaultValue = {}) const = 0;
+  virtual std::string getString(const std::string& key,
+                                const std::string& defaultValue = {}) const = 0;
   virtual bool hasKey(const std::string& key) const = 0;
   virtual void deleteKey(const std::string& key) = 0;
   virtual void deleteAll() = 0;

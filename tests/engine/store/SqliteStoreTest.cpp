@@ -1,0 +1,390 @@
+#include "engine/store/SqliteStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::LogLevel;
+using engine::SqliteStore;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// "<prefix><n>" (spelled out: g++ 12 warns falsely on a literal + std::to_string here).
+std::string numbered(const char* prefix, int n) {
+  std::string s = prefix;
+  s += std::to_string(n);
+  return s;
+}
+
+std::size_t warningsAndErrors(const Log& log) {
+  std::size_t n = 0;
+  for (auto& l : log.history()) n += l.level != LogLevel::Info;
+  return n;
+}
+
+class SqliteStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tide-store-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    path = (dir / "store.db").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+  }
+  std::unique_ptr<SqliteStore> open() { return SqliteStore::open(path, log); }
+
+  fs::path dir;
+  std::string path;
+  Log log;
+};
+
+TEST_F(SqliteStoreTest, ValuesKeepAcrossReopen) {
+  const std::string big(300000, 'x');
+  {
+    auto s = open();
+    ASSERT_TRUE(s->persistent());
+    s->setInt("UnlockedLevels", 4);
+    s->setFloat("SoundVolume", 0.8f);
+    s->setString("FIRST_PLAY_DATE_KEY", "2026-01-31");
+    s->setString("big", big);
+    s->setInt("gone", 1);
+    s->deleteKey("gone");
+    s->setInt("replaced", 1);
+    s->setString("replaced", "text");
+  }
+  auto s = open();
+  EXPECT_EQ(s->getInt("UnlockedLevels"), 4);
+  EXPECT_EQ(s->getFloat("SoundVolume"), 0.8f);
+  EXPECT_EQ(s->getString("FIRST_PLAY_DATE_KEY"), "2026-01-31");
+  EXPECT_EQ(s->getString("big"), big);
+  EXPECT_FALSE(s->hasKey("gone"));
+  EXPECT_EQ(s->getInt("replaced", -1), -1);
+  EXPECT_EQ(s->getString("replaced"), "text");
+  EXPECT_EQ(s->writeCount(), 0) << "loading is not writing";
+  EXPECT_EQ(warningsAndErrors(log), 0u);
+  EXPECT_TRUE(s->setAsidePath().empty());
+}
+
+TEST_F(SqliteStoreTest, DeleteAllKeepsAcrossReopen) {
+  {
+    auto s = open();
+    s->setInt("a", 1);
+    s->setString("b", "2");
+    s->deleteAll();
+    s->setInt("c", 3);
+  }
+  auto s = open();
+  EXPECT_FALSE(s->hasKey("a"));
+  EXPECT_FALSE(s->hasKey("b"));
+  EXPECT_EQ(s->getInt("c"), 3);
+}
+
+TEST_F(SqliteStoreTest, KeysAreDataNotSql) {
+  const std::vector<std::string> keys = {"",
+                                         "it's",
+                                         "say \"hi\"",
+                                         "'); DROP TABLE entries; --",
+                                         std::string("nul\0inside", 10),
+                                         "nul",
+                                         "check_point_level3",
+                                         "Check_Point_Level3",
+                                         "clé ✓"};
+  {
+    auto s = open();
+    for (std::size_t i = 0; i < keys.size(); ++i) s->setInt(keys[i], static_cast<int>(i) + 100);
+  }
+  auto s = open();
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(s->getInt(keys[i], -1), static_cast<int>(i) + 100) << "key #" << i;
+  EXPECT_EQ(warningsAndErrors(log), 0u);
+}
+
+TEST_F(SqliteStoreTest, NonFiniteFloatsKeepAcrossReopen) {
+  {
+    auto s = open();
+    s->setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    s->setFloat("inf", -std::numeric_limits<float>::infinity());
+  }
+  auto s = open();
+  EXPECT_TRUE(std::isnan(s->getFloat("nan", 1.f)));
+  EXPECT_EQ(s->getFloat("inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(warningsAndErrors(log), 0u);
+}
+
+TEST_F(SqliteStoreTest, FlushFoldsTheJournalIntoTheFile) {
+  auto s = open();
+  for (int i = 0; i < 50; ++i) s->setInt(numbered("k", i), i);
+  EXPECT_GT(fs::file_size(path + "-wal"), 0u);
+  s->flush();
+  EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+  // The main file alone now holds the values: a copy of it opens with all of them.
+  fs::copy_file(path, dir / "copy.db");
+  auto copy = SqliteStore::open((dir / "copy.db").string(), log);
+  EXPECT_EQ(copy->getInt("k49"), 49);
+  EXPECT_EQ(warningsAndErrors(log), 0u);
+}
+
+TEST_F(SqliteStoreTest, MissingFoldersAreCreated) {
+  path = (dir / "a" / "b" / "store.db").string();
+  {
+    auto s = open();
+    EXPECT_TRUE(s->persistent());
+    s->setInt("x", 1);
+  }
+  EXPECT_EQ(open()->getInt("x"), 1);
+}
+
+// The child writes, reports each write once it has returned, and is killed without warning:
+// every reported write must be in the file, and the file must open cleanly.
+TEST_F(SqliteStoreTest, EveryReportedWriteSurvivesAKillDuringAStreamOfWrites) {
+  int expected = 0;
+  for (int round = 0; round < 5; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      Log childLog;
+      auto s = SqliteStore::open(path, childLog);
+      if (!s->persistent()) _exit(3);
+      for (int i = s->getInt("counter") + 1;; ++i) {
+        s->setInt("counter", i);
+        s->setString("label", numbered("n", i));
+        if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+      }
+    }
+    close(fds[1]);
+    int last = 0, got = 0;
+    // Let it run for a varying number of writes, then kill it right after one returned.
+    for (int n = 0; n < 20 + 37 * round && read(fds[0], &got, sizeof got) == sizeof got; ++n)
+      last = got;
+    kill(child, SIGKILL);
+    while (read(fds[0], &got, sizeof got) == sizeof got) last = got;
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+    ASSERT_GT(last, expected);
+
+    auto s = open();
+    int counter = s->getInt("counter");
+    // The write after the last report may have committed too, before the kill landed.
+    EXPECT_TRUE(counter == last || counter == last + 1) << counter << " vs reported " << last;
+    std::string label = s->getString("label");
+    EXPECT_TRUE(label == numbered("n", last) || label == numbered("n", last + 1)) << label;
+    EXPECT_TRUE(s->setAsidePath().empty());
+    expected = last;
+  }
+  EXPECT_EQ(warningsAndErrors(log), 0u);
+}
+
+TEST_F(SqliteStoreTest, AWriteSurvivesTheProcessKillingItselfRightAfter) {
+  for (int round = 1; round <= 4; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Log childLog;
+      auto s = SqliteStore::open(path, childLog);
+      s->setInt("cups", round * 10);
+      s->setString("OWNED_PETS", numbered("{\"", round) + "\":1}");
+      kill(getpid(), SIGKILL);
+      _exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    auto s = open();
+    EXPECT_EQ(s->getInt("cups"), round * 10);
+    EXPECT_EQ(s->getString("OWNED_PETS"), numbered("{\"", round) + "\":1}");
+  }
+  EXPECT_EQ(warningsAndErrors(log), 0u);
+}
+
+// Makes a real store file with enough entries to span many pages, folded into the main file.
+void makeFullStore(const std::string& path) {
+  Log log;
+  auto s = SqliteStore::open(path, log);
+  for (int i = 0; i < 400; ++i) s->setString(numbered("key", i), std::string(200, 'v'));
+}
+
+void makeForeignDatabase(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(
+          db, "CREATE TABLE entries(name TEXT, score REAL); INSERT INTO entries VALUES('a', 1)",
+          nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+}
+
+void makeStoreWithForeignRow(const std::string& path) {
+  makeFullStore(path);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "INSERT INTO entries VALUES('odd', 7, x'00ff')", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+}
+
+struct Damage {
+  const char* name;
+  void (*make)(const std::string& path);
+};
+
+class DamagedStore : public SqliteStoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedStore, IsSetAsideUntouchedAndTheStoreStartsFromDefaults) {
+  GetParam().make(path);
+  ASSERT_TRUE(fs::exists(path));
+  const std::string original = readFile(path);
+
+  {
+    auto s = open();
+    EXPECT_TRUE(s->persistent());
+    EXPECT_EQ(s->setAsidePath(), path + ".damaged-1");
+    EXPECT_FALSE(s->hasKey("key1"));
+    EXPECT_EQ(s->getInt("UnlockedLevels", 1), 1);
+    s->setInt("UnlockedLevels", 2);
+  }
+  ASSERT_EQ(log.count("set aside as " + path + ".damaged-1"), 1u);
+  EXPECT_EQ(log.history().back().level, LogLevel::Warning);
+  EXPECT_TRUE(readFile(path + ".damaged-1") == original) << "the damaged file is kept as it was";
+
+  // The new file is a healthy store.
+  log.clearHistory();
+  {
+    auto s = open();
+    EXPECT_EQ(s->getInt("UnlockedLevels"), 2);
+    EXPECT_TRUE(s->setAsidePath().empty());
+    EXPECT_EQ(warningsAndErrors(log), 0u);
+  }
+
+  // Damage again: the first set-aside copy is never overwritten.
+  fs::remove(path);
+  GetParam().make(path);
+  auto s = open();
+  EXPECT_EQ(s->setAsidePath(), path + ".damaged-2");
+  EXPECT_TRUE(readFile(path + ".damaged-1") == original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, DamagedStore,
+    ::testing::Values(Damage{"GarbageBytes",
+                             [](const std::string& p) {
+                               std::string junk;
+                               for (int i = 0; i < 3000; ++i)
+                                 junk += static_cast<char>((i * 131 + 7) % 256);
+                               writeFile(p, junk);
+                             }},
+                      Damage{"TextFile",
+                             [](const std::string& p) { writeFile(p, "{\"cups\": 12}\n"); }},
+                      Damage{"TruncatedDatabase",
+                             [](const std::string& p) {
+                               makeFullStore(p);
+                               fs::resize_file(p, fs::file_size(p) / 2);
+                             }},
+                      Damage{"OverwrittenPages",
+                             [](const std::string& p) {
+                               makeFullStore(p);
+                               std::string bytes = readFile(p);
+                               for (std::size_t i = 4096; i < 4096 * 3 && i < bytes.size(); ++i)
+                                 bytes[i] = static_cast<char>(0xA5);
+                               writeFile(p, bytes);
+                             }},
+                      Damage{"ForeignDatabase", makeForeignDatabase},
+                      Damage{"EntryOfUnknownKind", makeStoreWithForeignRow}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteStoreTest, AnEmptyFileIsANewStoreNotADamagedOne) {
+  writeFile(path, "");
+  {
+    auto s = open();
+    EXPECT_TRUE(s->persistent());
+    EXPECT_TRUE(s->setAsidePath().empty());
+    s->setInt("x", 9);
+  }
+  EXPECT_EQ(open()->getInt("x"), 9);
+  EXPECT_EQ(warningsAndErrors(log), 0u);
+}
+
+TEST_F(SqliteStoreTest, AFileWithoutReadPermissionIsSetAside) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+  makeFullStore(path);
+  fs::permissions(path, fs::perms::none);
+  auto s = open();
+  EXPECT_TRUE(s->persistent());
+  EXPECT_EQ(s->setAsidePath(), path + ".damaged-1");
+  EXPECT_TRUE(fs::exists(path + ".damaged-1"));
+  EXPECT_EQ(log.count("set aside"), 1u);
+}
+
+TEST_F(SqliteStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
+  // A folder where the file should be (left alone), and a path below a plain file.
+  fs::create_directory(path);
+  writeFile(dir / "plain", "x");
+  for (const std::string& where : {path, (dir / "plain" / "store.db").string()}) {
+    log.clearHistory();
+    auto s = SqliteStore::open(where, log);
+    EXPECT_FALSE(s->persistent()) << where;
+    ASSERT_EQ(log.history().size(), 1u) << where;
+    EXPECT_EQ(log.history()[0].level, LogLevel::Error);
+    EXPECT_NE(log.history()[0].text.find("memory only"), std::string::npos);
+    s->setInt("cups", 3);  // still works for this run
+    EXPECT_EQ(s->getInt("cups"), 3);
+    EXPECT_EQ(s->writeCount(), 1);
+    s->flush();
+  }
+  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_EQ(readFile(dir / "plain"), "x");
+}
+
+TEST_F(SqliteStoreTest, AFileHeldByAnotherWriterIsNotSetAside) {
+  makeFullStore(path);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  // Hold an exclusive lock, as a second copy of the game in the middle of a write would.
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  {
+    auto s = open();
+    EXPECT_FALSE(s->persistent());
+    EXPECT_TRUE(s->setAsidePath().empty());
+    EXPECT_EQ(log.count("memory only"), 1u);
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+  EXPECT_EQ(open()->getString("key399"), std::string(200, 'v'));
+}
+
+}  // namespace
