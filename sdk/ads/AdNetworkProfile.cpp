@@ -1,0 +1,128 @@
+#include "sdk/ads/AdNetworkProfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace sdk {
+
+namespace json = engine::json;
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+double clamp01(double v) {
+  return std::clamp(v, 0.0, 1.0);
+}
+
+void overlay(AdUnitSettings& s, const json::Json& layer) {
+  if (!layer.is_object()) return;
+  s.fillRate = clamp01(json::getDouble(layer, "fillRate", s.fillRate));
+  s.loadLatency = std::max(0.0, json::getDouble(layer, "loadLatency", s.loadLatency));
+  s.revenue = json::getDouble(layer, "revenue", s.revenue);
+  s.displayFailureRate =
+      clamp01(json::getDouble(layer, "displayFailureRate", s.displayFailureRate));
+  s.closeAfter = std::max(0.0, json::getDouble(layer, "closeAfter", s.closeAfter));
+  s.refreshSeconds = std::max(1.0, json::getDouble(layer, "refreshSeconds", s.refreshSeconds));
+  s.networkName = json::getString(layer, "networkName", s.networkName);
+  s.noFillAnswer = lower(json::getString(layer, "noFillAnswer", s.noFillAnswer));
+  if (const json::Json* user = json::member(layer, "user"); user && user->is_object()) {
+    std::string action = lower(json::getString(*user, "action", ""));
+    if (action == "watch") s.user.action = SimulatedUser::Action::Watch;
+    if (action == "closeearly") s.user.action = SimulatedUser::Action::CloseEarly;
+    s.user.seconds = std::max(0.0, json::getDouble(*user, "seconds", s.user.seconds));
+    s.user.clickRate = clamp01(json::getDouble(*user, "clickRate", s.user.clickRate));
+  }
+}
+
+}  // namespace
+
+std::optional<AdNetworkProfile> AdNetworkProfile::fromJson(const json::Json& doc,
+                                                           std::string* error) {
+  if (!doc.is_object()) {
+    if (error) *error = "profile is not a JSON object";
+    return std::nullopt;
+  }
+  AdNetworkProfile p;
+  if (const json::Json* init = json::member(doc, "init"); init && init->is_object()) {
+    std::string outcome = lower(json::getString(*init, "outcome", "success"));
+    if (outcome == "failure")
+      p.init_.outcome = AdInitSettings::Outcome::Failure;
+    else if (outcome == "silent")
+      p.init_.outcome = AdInitSettings::Outcome::Silent;
+    else if (outcome != "success") {
+      if (error) *error = "unknown init outcome '" + outcome + "'";
+      return std::nullopt;
+    }
+    p.init_.latency = std::max(0.0, json::getDouble(*init, "latency", p.init_.latency));
+    p.init_.consentGeography = json::getString(*init, "consentGeography", p.init_.consentGeography);
+    p.init_.consentLatency =
+        std::max(0.0, json::getDouble(*init, "consentLatency", p.init_.consentLatency));
+  }
+  if (const json::Json* d = json::member(doc, "defaults"); d && d->is_object()) p.defaults_ = *d;
+  if (const json::Json* f = json::member(doc, "formats"); f && f->is_object())
+    for (auto it = f->begin(); it != f->end(); ++it) p.formats_[lower(it.key())] = it.value();
+  if (const json::Json* fl = json::member(doc, "floors"); fl && fl->is_array())
+    for (const auto& band : *fl) {
+      if (!band.is_object()) continue;
+      const json::Json* floor = json::member(band, "floor");
+      auto value = floor ? json::asDouble(*floor) : std::nullopt;
+      if (!value) {
+        if (error) *error = "a floor band has no numeric \"floor\"";
+        return std::nullopt;
+      }
+      p.floors_.emplace_back(*value, band);
+    }
+  std::stable_sort(p.floors_.begin(), p.floors_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (const json::Json* u = json::member(doc, "units"); u && u->is_object())
+    for (auto it = u->begin(); it != u->end(); ++it) p.units_[it.key()] = it.value();
+  return p;
+}
+
+std::optional<AdNetworkProfile> AdNetworkProfile::fromText(const std::string& text,
+                                                           std::string* error) {
+  auto doc = json::parse(text, error);
+  if (!doc) return std::nullopt;
+  return fromJson(*doc, error);
+}
+
+std::optional<AdNetworkProfile> AdNetworkProfile::fromFile(const std::string& path,
+                                                           std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = "cannot open " + path;
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string reason;
+  auto p = fromText(ss.str(), &reason);
+  if (!p && error) *error = path + ": " + reason;
+  return p;
+}
+
+AdUnitSettings AdNetworkProfile::unit(const std::string& format, const std::string& unitId) const {
+  AdUnitSettings s;
+  overlay(s, defaults_);
+  if (auto it = formats_.find(lower(format)); it != formats_.end()) overlay(s, it->second);
+  auto own = units_.find(unitId);
+  if (own != units_.end()) {
+    const json::Json* floor = json::member(own->second, "floor");
+    if (auto value = floor ? json::asDouble(*floor) : std::nullopt) {
+      const json::Json* band = nullptr;
+      for (const auto& [f, layer] : floors_)
+        if (f <= *value) band = &layer;
+      if (band) overlay(s, *band);
+    }
+    overlay(s, own->second);
+  }
+  return s;
+}
+
+}  // namespace sdk

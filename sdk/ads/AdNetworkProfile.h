@@ -1,0 +1,90 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/util/Json.h"
+
+namespace sdk {
+
+// What the simulated person does with a full-screen ad.
+struct SimulatedUser {
+  enum class Action { Watch, CloseEarly };
+  Action action = Action::Watch;
+  // Seconds the ad stays on screen. Watching waits at least for the close button.
+  double seconds = 0.5;
+  // Probability of a click while the ad is on screen. [Limit: 0..1]
+  double clickRate = 0;
+};
+
+// How one ad unit behaves.
+struct AdUnitSettings {
+  double fillRate = 1;            // probability that a load fills. [Limit: 0..1]
+  double loadLatency = 1;         // real seconds from a load request to its answer. [Limit: >= 0]
+  double revenue = 0.001;         // US dollars per impression
+  double displayFailureRate = 0;  // probability that a show fails. [Limit: 0..1]
+  double closeAfter = 3;          // real seconds before the close button (and the reward)
+  double refreshSeconds = 30;     // banners: real seconds between impressions while shown
+  std::string networkName;        // network that served the ad (mediated networks on MAX)
+  std::string noFillAnswer = "error";  // native loads: "error" or "empty" (no ad and no error)
+  SimulatedUser user;
+};
+
+// How a network's start-up behaves.
+struct AdInitSettings {
+  enum class Outcome { Success, Failure, Silent };
+  Outcome outcome = Outcome::Success;
+  double latency = 0.5;                    // real seconds until the answer. [Limit: >= 0]
+  std::string consentGeography = "Other";  // "Unknown", "GDPR" or "Other"
+  double consentLatency = 0.5;             // real seconds the consent flow takes
+};
+
+// The simulation profile of one advertising network. Its JSON form:
+//   { "init": { "outcome": "success"|"failure"|"silent", "latency": s, "consentGeography": g },
+//     "defaults": { unit settings },
+//     "formats": { "interstitial"|"rewarded"|"appopen"|"banner"|"native": { unit settings } },
+//     "floors": [ { "floor": dollarsPerThousand, unit settings }, ... ],
+//     "units": { "<unit id>": { "floor": dollarsPerThousand, unit settings } } }
+// Unit settings: fillRate, loadLatency, revenue, displayFailureRate, closeAfter, refreshSeconds,
+// networkName, noFillAnswer, user { action: "watch"|"closeEarly", seconds, clickRate }.
+// A unit's settings are the defaults, overlaid by its format's entry, by the floor band its
+// floor falls in (the highest "floor" not above it), then by its own entry. Keys are matched
+// without regard to case; unknown keys are ignored.
+class AdNetworkProfile {
+ public:
+  AdNetworkProfile() = default;
+
+  // Answers nullopt (with the reason in `error`) on malformed JSON or a non-object document.
+  static std::optional<AdNetworkProfile> fromJson(const engine::json::Json& doc,
+                                                  std::string* error = nullptr);
+  static std::optional<AdNetworkProfile> fromText(const std::string& text,
+                                                  std::string* error = nullptr);
+  static std::optional<AdNetworkProfile> fromFile(const std::string& path,
+                                                  std::string* error = nullptr);
+
+  const AdInitSettings& init() const { return init_; }
+  AdInitSettings& init() { return init_; }
+  // Settings of `unitId` shown in `format` ("interstitial", "rewarded", "appopen", "banner",
+  // "native").
+  AdUnitSettings unit(const std::string& format, const std::string& unitId) const;
+
+  // Editing, for tests and tools: these overlay the JSON layers of the same name.
+  void setDefaults(const engine::json::Json& settings) { defaults_ = settings; }
+  void setFormat(const std::string& format, const engine::json::Json& settings) {
+    formats_[format] = settings;
+  }
+  void setUnit(const std::string& unitId, const engine::json::Json& settings) {
+    units_[unitId] = settings;
+  }
+
+ private:
+  AdInitSettings init_;
+  engine::json::Json defaults_ = engine::json::Json::object();
+  std::map<std::string, engine::json::Json> formats_;
+  std::vector<std::pair<double, engine::json::Json>> floors_;  // ascending by floor
+  std::map<std::string, engine::json::Json> units_;
+};
+
+}  // namespace sdk
