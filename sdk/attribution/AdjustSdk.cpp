@@ -10,7 +10,7 @@ engine::json::Json AdjustSdk::toJson(const AdjustAdRevenue& r) {
 
 void AdjustSdk::trackAdRevenue(const AdjustAdRevenue& record) {
   tracked_.push_back(record);
-  if (sink_) sink_("adjust_ad_revenue", toJson(record));
+  if (log_) log_->append("adjust_ad_revenue", toJson(record));
 }
 
 }  // namespace sdk

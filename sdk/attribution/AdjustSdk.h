@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/util/Json.h"
+#include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustAdRevenue.h"
 
 namespace sdk {
@@ -13,11 +13,9 @@ namespace sdk {
 // the session's event log as "adjust_ad_revenue" entries. Main thread only.
 class AdjustSdk {
  public:
-  // Receives every entry the stand-in writes: a kind and its JSON body.
-  using Sink = std::function<void(const std::string& kind, const engine::json::Json& body)>;
-
-  explicit AdjustSdk(Sink sink = {}) : sink_(std::move(sink)) {}
-  void setSink(Sink sink) { sink_ = std::move(sink); }
+  // `log` (may be null, must outlive this) receives one "adjust_ad_revenue" line per record.
+  explicit AdjustSdk(EventLog* log = nullptr) : log_(log) {}
+  void setEventLog(EventLog* log) { log_ = log; }
 
   void trackAdRevenue(const AdjustAdRevenue& record);
 
@@ -27,7 +25,7 @@ class AdjustSdk {
   static engine::json::Json toJson(const AdjustAdRevenue& record);
 
  private:
-  Sink sink_;
+  EventLog* log_;
   std::vector<AdjustAdRevenue> tracked_;
 };
 
