@@ -7,15 +7,26 @@ namespace engine {
 void Log::write(LogLevel level, std::string_view line) {
   Line entry{level, std::string(line)};
   if (echo_) {
-    const char* prefix = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warn] " : "";
+    const char* prefix = level == LogLevel::Error     ? "[error] "
+                         : level == LogLevel::Warning ? "[warn] "
+                                                      : "";
     std::fprintf(stderr, "%s%s\n", prefix, entry.text.c_str());
   }
   // Copy: a sink may remove itself while being called.
   auto sinks = sinks_;
   for (auto& [id, sink] : sinks) sink(level, entry.text);
   if (limit_ == 0) return;
-  if (history_.size() >= limit_) history_.pop_front();
   history_.push_back(std::move(entry));
+  trimHistory();
+}
+
+void Log::setHistoryLimit(std::size_t limit) {
+  limit_ = limit;
+  trimHistory();
+}
+
+void Log::trimHistory() {
+  while (history_.size() > limit_) history_.pop_front();
 }
 
 int Log::addSink(Sink sink) {

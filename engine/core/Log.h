@@ -39,9 +39,12 @@ class Log {
   std::size_t count(std::string_view fragment) const;
   void clearHistory() { history_.clear(); }
   std::size_t historyLimit() const { return limit_; }
-  void setHistoryLimit(std::size_t limit) { limit_ = limit; }
+  // Drops the oldest kept lines beyond the new limit at once; 0 keeps none.
+  void setHistoryLimit(std::size_t limit);
 
  private:
+  void trimHistory();
+
   std::vector<std::pair<int, Sink>> sinks_;
   std::deque<Line> history_;
   std::size_t limit_ = 4096;

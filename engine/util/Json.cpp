@@ -44,14 +44,16 @@ std::optional<double> asDouble(const Json& v) {
 
 std::optional<long long> asInt64(const Json& v) {
   if (v.is_number_integer()) {
-    if (v.is_number_unsigned() && v.get<unsigned long long>() >
-                                      static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+    if (v.is_number_unsigned() &&
+        v.get<unsigned long long>() >
+            static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
       return std::nullopt;
     return v.get<long long>();
   }
   if (v.is_number_float()) {
     double d = v.get<double>();
-    if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18) return std::nullopt;
+    // [-2^63, 2^63): exactly the doubles that fit.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::nullopt;
     return static_cast<long long>(d);
   }
   if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
@@ -67,7 +69,8 @@ int getInt(const Json& o, std::string_view key, int fallback) {
   const Json* m = member(o, key);
   if (!m) return fallback;
   auto v = asInt64(*m);
-  if (!v || *v > std::numeric_limits<int>::max() || *v < std::numeric_limits<int>::min()) return fallback;
+  if (!v || *v > std::numeric_limits<int>::max() || *v < std::numeric_limits<int>::min())
+    return fallback;
   return static_cast<int>(*v);
 }
 
@@ -84,7 +87,12 @@ double getDouble(const Json& o, std::string_view key, double fallback) {
 }
 
 float getFloat(const Json& o, std::string_view key, float fallback) {
-  return static_cast<float>(getDouble(o, key, fallback));
+  const Json* m = member(o, key);
+  if (!m) return fallback;
+  auto v = asDouble(*m);
+  // Beyond the float range the conversion is undefined, not infinite.
+  if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return fallback;
+  return static_cast<float>(*v);
 }
 
 bool getBool(const Json& o, std::string_view key, bool fallback) {
