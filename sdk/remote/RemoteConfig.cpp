@@ -130,6 +130,7 @@ void RemoteConfig::activate(std::function<void(bool)> done) {
 }
 
 RemoteValue RemoteConfig::getValue(const std::string& key) const {
+  keysRead_.push_back(key);
   auto it = active_.find(key);
   return it == active_.end() ? RemoteValue{} : RemoteValue{it->second};
 }

@@ -47,6 +47,9 @@ class RemoteConfig {
   // The active value of `key`; an empty value for a key the active values lack.
   RemoteValue getValue(const std::string& key) const;
 
+  // Keys asked of getValue so far, in order (to check the order in which a caller reads them).
+  const std::vector<std::string>& keysRead() const { return keysRead_; }
+  void clearKeysRead() { keysRead_.clear(); }
   // Times the source was read (file opened or HTTP request sent).
   int sourceReads() const { return sourceReads_; }
   // An HTTP request is under way on a worker thread.
@@ -73,6 +76,7 @@ class RemoteConfig {
   bool fetchedWaiting_ = false;
   double fetchedAt_ = 0;
   int sourceReads_ = 0;
+  mutable std::vector<std::string> keysRead_;
   std::string lastError_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::atomic<int> inFlight_{0};

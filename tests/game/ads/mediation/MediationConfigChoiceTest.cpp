@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/FakeStore.h"
+#include "engine/store/MemoryStore.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(ChooseMediationConfig, PicksBetweenRemoteStoredAndDefaultText) {
        std::string("null")},
   };
   for (const auto& c : cases) {
-    tide_test::FakeStore store;
+    engine::MemoryStore store;
     if (c.stored) store.setString(kKey, *c.stored);
     auto config = ChooseMediationConfig(c.remote, store, kKey, c.defaultText);
     if (c.expectedIdFA) {
@@ -60,7 +60,7 @@ TEST(ChooseMediationConfig, PicksBetweenRemoteStoredAndDefaultText) {
 }
 
 TEST(ChooseMediationConfig, TheStoredCopyIsTheExactRemoteTextAndServesTheNextStartWithoutNetwork) {
-  tide_test::FakeStore store;
+  engine::MemoryStore store;
   // Spacing and key case as the server sent them.
   const std::string remote = "{ \"TypeMediation\" : 1 ,\n \"IDFA\":\"unit-7\" }";
   ASSERT_TRUE(ChooseMediationConfig(remote, store, "my_key", kDefault));

@@ -1,0 +1,105 @@
+#include "game/startup/ConfiguredRemoteValues.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "engine/util/Json.h"
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+bool takeInt(const nlohmann::json& v, std::int32_t& out) {
+  if (!v.is_number()) return false;
+  double d = v.get<double>();
+  if (d != std::trunc(d) || d > std::numeric_limits<std::int32_t>::max() ||
+      d < std::numeric_limits<std::int32_t>::min())
+    return false;
+  out = static_cast<std::int32_t>(d);
+  return true;
+}
+
+}  // namespace
+
+std::optional<ConfiguredRemoteValues> ConfiguredRemoteValues::FromJson(const nlohmann::json& doc,
+                                                                       std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (!doc.is_object()) return fail("the configured values are not a JSON object");
+  ConfiguredRemoteValues c;
+  struct IntKey {
+    const char* name;
+    std::int32_t* field;
+  };
+  struct TextKey {
+    const char* name;
+    std::string* field;
+  };
+  const IntKey ints[] = {{"banner_collab", &c.banner_collab},
+                         {"value_super_impression_ads", &c.value_super_impression_ads},
+                         {"value_impress_ads", &c.value_impress_ads},
+                         {"banner_type", &c.banner_type},
+                         {"isShowOA", &c.isShowOA},
+                         {"isShowFirstOA", &c.isShowFirstOA},
+                         {"firstSessionOA", &c.firstSessionOA}};
+  const TextKey texts[] = {{"my_mediation", &c.my_mediation},
+                           {"ads_config_native", &c.ads_config_native},
+                           {"dataAdsConfig", &c.dataAdsConfig}};
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    bool known = false;
+    for (const auto& k : ints)
+      if (it.key() == k.name) {
+        known = true;
+        if (!takeInt(*it, *k.field)) return fail("\"" + it.key() + "\" must be a whole number");
+      }
+    for (const auto& k : texts)
+      if (it.key() == k.name) {
+        known = true;
+        *k.field = it->is_string() ? it->get<std::string>() : it->dump();
+      }
+    if (!known) return fail("unknown key \"" + it.key() + "\"");
+  }
+  return c;
+}
+
+std::optional<ConfiguredRemoteValues> ConfiguredRemoteValues::Load(
+    const std::string& contentDir, std::string* error, std::vector<std::string>* warnings) {
+  std::string path = (std::filesystem::path(contentDir) / "remote" / "configured.json").string();
+  std::string text;
+  if (!readFile(path, text)) {
+    if (error) *error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  std::string why;
+  auto doc = engine::json::parse(text, &why);
+  std::optional<ConfiguredRemoteValues> c;
+  if (doc) c = FromJson(*doc, &why);
+  if (!c) {
+    if (error) *error = path + ": " + why;
+    return std::nullopt;
+  }
+  std::string levelsPath =
+      (std::filesystem::path(contentDir) / "levels" / "default_levels.json").string();
+  std::string levels;
+  if (readFile(levelsPath, levels)) {
+    auto list = engine::json::parse(levels, &why);
+    if (list && list->is_array())
+      c->dataLevelConfig = list->dump();
+    else if (warnings)
+      warnings->push_back(levelsPath + ": not a JSON list of maps (" + (list ? "not a list" : why) +
+                          "), no level tuning configured");
+  }
+  return c;
+}
