@@ -94,6 +94,38 @@ bool validBox(const NavBox& b) {
          std::isfinite(b.size.x) && std::isfinite(b.size.y) && std::isfinite(b.size.z);
 }
 
+bool fillBox(rcContext* ctx, const NavBox& b, rcHeightfield& hf, int mergeThreshold) {
+  const float ch = hf.ch, cs = hf.cs;
+  const float bottom = b.center.y - b.size.y * 0.5f - hf.bmin[1];
+  const float top = b.center.y + b.size.y * 0.5f - hf.bmin[1];
+  if (top < 0 || bottom > hf.bmax[1] - hf.bmin[1]) return true;
+  const int smin = std::clamp(static_cast<int>(std::floor(bottom / ch)), 0, RC_SPAN_MAX_HEIGHT);
+  const int smax = std::clamp(static_cast<int>(std::ceil(top / ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
+  const unsigned char area = b.kind == NavBox::Kind::Walkable ? RC_WALKABLE_AREA : RC_NULL_AREA;
+  const float rad = glm::radians(b.yawDegrees);
+  const float c = std::cos(rad), s = std::sin(rad);
+  const float hx = b.size.x * 0.5f, hz = b.size.z * 0.5f;
+  const float ex = std::abs(c) * hx + std::abs(s) * hz, ez = std::abs(s) * hx + std::abs(c) * hz;
+  const int x0 = std::max(0, static_cast<int>(std::floor((b.center.x - ex - hf.bmin[0]) / cs)));
+  const int x1 =
+      std::min(hf.width - 1, static_cast<int>(std::floor((b.center.x + ex - hf.bmin[0]) / cs)));
+  const int z0 = std::max(0, static_cast<int>(std::floor((b.center.z - ez - hf.bmin[2]) / cs)));
+  const int z1 =
+      std::min(hf.height - 1, static_cast<int>(std::floor((b.center.z + ez - hf.bmin[2]) / cs)));
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      const float dx = hf.bmin[0] + (x + 0.5f) * cs - b.center.x;
+      const float dz = hf.bmin[2] + (z + 0.5f) * cs - b.center.z;
+      // World offset into the box's frame (inverse of the yaw).
+      const float lx = dx * c - dz * s, lz = dx * s + dz * c;
+      if (std::abs(lx) > hx || std::abs(lz) > hz) continue;
+      if (!rcAddSpan(ctx, hf, x, z, static_cast<unsigned short>(smin),
+                     static_cast<unsigned short>(smax), area, mergeThreshold))
+        return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 struct NavMesh::Impl {
@@ -110,7 +142,11 @@ struct NavMesh::Impl {
     const float c[3] = {p.x, p.y, p.z};
     ref = 0;
     dtStatus st = query->findNearestPoly(c, extents, &filter, &ref, out);
-    return dtStatusSucceed(st) && ref != 0;
+    if (dtStatusFailed(st) || ref == 0) return false;
+    // Detour picks among polygons whose bounds touch the box; the point itself may lie outside.
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(out[k] - c[k]) > extents[k]) return false;
+    return true;
   }
 };
 
@@ -216,6 +252,10 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
                             areas.data(), static_cast<int>(areas.size()), *solid,
                             cfg.walkableClimb))
     return fail("rasterisation");
+  // Triangles only give a box's surfaces: a box taller than the agent would leave floor inside
+  // it. Fill every cell whose centre lies within a box's footprint from its bottom to its top.
+  for (const NavBox& b : boxes)
+    if (!fillBox(&ctx, b, *solid, cfg.walkableClimb)) return fail("out of memory (spans)");
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);

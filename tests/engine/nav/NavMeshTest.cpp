@@ -153,6 +153,21 @@ TEST(NavMesh, ClimbLinkJoinsATowerTopToItsFoot) {
   EXPECT_NEAR(corners.back().y, 0, 0.5f);
 }
 
+TEST(NavMesh, TallBoxesLeaveNoFloorInsideThem) {
+  Log log;
+  NavMesh mesh;
+  // Taller than the agent, wider than twice the query reach: only a solid fill keeps the
+  // floor under them from counting.
+  ASSERT_TRUE(mesh.build({floorBox({0, 0, 0}, {40, 1, 40}), obstacle({-10, 3, 0}, {7, 6, 7}),
+                          NavBox{{10, 3, 0}, {7, 6, 7}, 30, NavBox::Kind::Walkable}},
+                         NavBuildSettings{}, log));
+  glm::vec3 p;
+  EXPECT_FALSE(mesh.nearestPoint({-10, 0, 0}, p));
+  EXPECT_FALSE(mesh.nearestPoint({10, 0, 0}, p));
+  ASSERT_TRUE(mesh.nearestPoint({10, 6, 0}, p));  // the walkable box's top is floor
+  EXPECT_NEAR(p.y, 6, 0.4f);
+}
+
 TEST(NavMesh, NearestPointFollowsAYawedFloor) {
   Log log;
   NavMesh mesh;
