@@ -265,9 +265,20 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
     return fail("compact heightfield");
   solid.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erosion");
-  if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
-  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-    return fail("regions");
+  switch (s.partition) {
+    case NavBuildSettings::Partition::Watershed:
+      if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
+      if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("regions");
+      break;
+    case NavBuildSettings::Partition::Layers:
+      if (!rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea)) return fail("regions");
+      break;
+    case NavBuildSettings::Partition::Monotone:
+      if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("regions");
+      break;
+  }
 
   std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
@@ -275,10 +286,15 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
   std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
     return fail("polygon mesh");
-  std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
-                                       cfg.detailSampleMaxError, *dmesh))
-    return fail("detail mesh");
+  // Without sampling Detour triangulates the polygons itself, which is exact for flat boxes
+  // (and Recast's own unsampled detail pass is not safe on long polygons).
+  std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh;
+  if (cfg.detailSampleDist > 0) {
+    dmesh.reset(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *dmesh))
+      return fail("detail mesh");
+  }
   chf.reset();
   cset.reset();
   if (pmesh->npolys <= 0) return fail("no floor is left once walls and the agent radius are taken");
@@ -311,11 +327,13 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
   params.polyFlags = pmesh->flags;
   params.polyCount = pmesh->npolys;
   params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
+  if (dmesh) {
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+  }
   if (!links.empty()) {
     params.offMeshConVerts = linkVerts.data();
     params.offMeshConRad = linkRad.data();

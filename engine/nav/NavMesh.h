@@ -38,10 +38,16 @@ struct NavBuildSettings {
   float agentMaxClimb = 0.6f;  // highest step walked over
   float agentMaxSlope = 45.0f;
   float edgeMaxLength = 12.0f;
-  float edgeMaxError = 1.3f;   // in cells
+  float edgeMaxError = 1.3f;  // in cells
+  // How floor is cut into regions: watershed gives the fewest polygons and is the slowest;
+  // layers is about twice as fast with slightly more polygons; monotone is fastest and
+  // gives long thin polygons.
+  enum class Partition { Watershed, Layers, Monotone };
+  Partition partition = Partition::Watershed;
   float regionMinSize = 8.0f;  // in cells (side of the smallest kept island)
   float regionMergeSize = 20.0f;
-  float detailSampleDistance = 6.0f;  // in cells; 0 keeps the polygons' own heights
+  // In cells; below 1 the polygons' own heights are used (exact for flat floors, and fast).
+  float detailSampleDistance = 0.0f;
   float detailSampleMaxError = 1.0f;  // in cell heights
   // Half size of the box searched around a query point for the nearest floor.
   glm::vec3 queryExtents{2.0f, 4.0f, 2.0f};

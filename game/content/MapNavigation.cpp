@@ -1,0 +1,63 @@
+#include "game/content/MapNavigation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace content {
+
+namespace {
+
+engine::NavBox navBox(const MapContent& map, const BoxContent& b, engine::NavBox::Kind kind) {
+  return engine::NavBox{map.toWorld(b.center), b.size, b.yaw, kind};
+}
+
+}  // namespace
+
+std::vector<engine::NavBox> MapNavigation::boxes(const MapContent& map) {
+  using Kind = engine::NavBox::Kind;
+  std::vector<engine::NavBox> out;
+  out.reserve(map.ground.size() + map.mud.size() + map.walls.size() + map.obstacles.size());
+  for (const auto& b : map.ground) out.push_back(navBox(map, b, Kind::Walkable));
+  for (const auto& b : map.mud) out.push_back(navBox(map, b, Kind::Walkable));
+  for (const auto& b : map.walls) out.push_back(navBox(map, b, Kind::Walkable));
+  for (const auto& b : map.obstacles) out.push_back(navBox(map, b, Kind::Obstacle));
+  return out;
+}
+
+std::vector<engine::NavLink> MapNavigation::links(const MapContent& map,
+                                                  const engine::NavBuildSettings& s) {
+  // Link ends sit a little above the floor (ends exactly on it can be dropped) and a little
+  // inside the floor's eroded edge.
+  const float lift = std::min(s.cellHeight * 1.5f, s.agentMaxClimb * 0.5f);
+  const float inset = s.agentRadius + 0.4f;
+  const float radius = s.agentRadius + 2 * s.cellSize;
+  std::vector<engine::NavLink> out;
+  out.reserve(map.walls.size() * 2);
+  for (const auto& w : map.walls) {
+    const float rad = glm::radians(w.yaw);
+    const glm::vec3 xAxis(std::cos(rad), 0, -std::sin(rad));  // the box's local +x in world
+    const glm::vec3 c = map.toWorld(w.center);
+    const float bottom = c.y - w.size.y * 0.5f + lift;
+    const float top = c.y + w.size.y * 0.5f + lift;
+    const float half = w.size.x * 0.5f;
+    auto at = [&](float along, float y) {
+      glm::vec3 p = c + xAxis * along;
+      p.y = y;
+      return p;
+    };
+    out.push_back({at(half + inset, bottom), at(half - inset, top), radius, true});
+    out.push_back({at(-half + inset, top), at(-half - inset, bottom), radius, false});
+  }
+  return out;
+}
+
+bool MapNavigation::build(const MapContent& map, const engine::NavBuildSettings& settings,
+                          engine::NavMesh& mesh, engine::Log& log) {
+  if (mesh.build(boxes(map), settings, log, links(map, settings))) return true;
+  log.error("Navigation mesh of " + map.name + " could not be built");
+  return false;
+}
+
+}  // namespace content

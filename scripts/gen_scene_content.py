@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Writes the default game scene: content/scene/maps.json and content/levels/default_levels.json.
+
+Deterministic (fixed seed), so re-running it reproduces the committed files. Edit the numbers
+here and re-run rather than editing the JSON by hand, or hand-edit the JSON and stop using this.
+
+Map layout, in map-local units (the map root sits at world (0, 0, z)):
+  x runs from about +22 (behind the spawn) to -345; the player runs towards smaller x.
+  The strip is 30 wide (z = -15..15) with rails on both sides and walls at both ends.
+  Spawn at x = 5, end at x = -320, end portal at -322, next-map portal at -336,
+  previous-map portal at +17 (not on the first map).
+  Climbable towers stand every ~24 units between x = -12 and -310, each with its climbing
+  point at the foot of its +x face (the side the runners come from); obstacles sit between
+  towers; neither ever closes the strip.
+"""
+import json
+import os
+import random
+import sys
+
+MAP_COUNT = 10
+MAP_SPACING = 80.0  # along z; the strips are 31 wide, so neighbours stay 49 apart
+HALF_WIDTH = 15.0
+X_BACK, X_FRONT = 22.0, -345.0
+SPAWN_X, END_X = 5.0, -320.0
+TOWER_HEIGHT = 12.0
+CLIMB_HEIGHT = 10.8  # above the tallest wave (0.5 x scale 20 = 10), below the tower tops
+WAVE_BASE_HEIGHT = 0.5
+
+ICONS = ["icon_climber_red", "icon_climber_blue", "icon_climber_green", "icon_climber_yellow",
+         "icon_climber_purple"]
+CLIMBER_NAMES = ["Red", "Blue", "Green", "Yellow", "Purple"]
+EGG_COLORS = [[1.0, 0.85, 0.3, 1.0], [0.45, 0.8, 1.0, 1.0], [0.6, 1.0, 0.45, 1.0],
+              [0.85, 0.5, 1.0, 1.0], [1.0, 0.45, 0.4, 1.0]]
+EGG_PRICES = [2, 5, 10, 16, 24]
+
+
+def r(v, nd=2):
+  return round(v + 0.0, nd)
+
+
+def vec(*a):
+  return [r(x) for x in a]
+
+
+def box(name, cx, cy, cz, sx, sy, sz, yaw=0.0):
+  b = {"name": name, "center": vec(cx, cy, cz), "size": vec(sx, sy, sz)}
+  if yaw:
+    b["yaw"] = r(yaw, 1)
+  return b
+
+
+def volume(name, cx, cy, cz, sx, sy, sz):
+  return {"name": name, "center": vec(cx, cy, cz), "size": vec(sx, sy, sz)}
+
+
+def level_data():
+  add_popint = [1, 2, 4, 7, 12, 20, 32, 50, 80, 125]
+  add_cup = [1, 1, 2, 2, 3, 3, 4, 4, 5, 5]
+  wave_sequence = [16, 16, 15, 15, 14, 14, 13, 13, 12, 12]
+  wave_notice = [4, 4, 3.5, 3.5, 3, 3, 3, 3, 3, 3]
+  out = []
+  max_point = 0
+  unlock = 0
+  for i in range(MAP_COUNT):
+    # About 150 s of running on a map reaches its mark; 10 s of running buys one unit of speed.
+    max_point += 150 * add_popint[i]
+    if i > 0:
+      unlock += 2 * add_cup[i - 1]  # two finishes of the map before
+    out.append({
+        "maxPoint": float(round(max_point, -1) if max_point > 1000 else max_point),
+        "addPopint": float(add_popint[i]),
+        "reachPoint": float(10 * add_popint[i]),
+        "addCup": add_cup[i],
+        "unlockCup": unlock,
+        "waveSequence": float(wave_sequence[i]),
+        "waveNotice": float(wave_notice[i]),
+    })
+  return out
+
+
+def make_map(i, rng, levels):
+  z = i * MAP_SPACING
+  m = {"name": "Map %d" % (i + 1), "z": z,
+       "front": "map_%02d_front" % (i + 1), "back": "map_%02d_back" % (i + 1)}
+
+  # Ground: four stretches, flush tops at y = 0.
+  cuts = [X_BACK, -70.0, -160.0, -250.0, X_FRONT]
+  m["ground"] = []
+  for k in range(4):
+    x0, x1 = cuts[k], cuts[k + 1]
+    m["ground"].append(box("Ground %d" % (k + 1), (x0 + x1) / 2, -1, 0, x0 - x1, 2, 2 * HALF_WIDTH))
+
+  length = X_BACK - X_FRONT
+  obstacles = [
+      box("Rail Left", (X_BACK + X_FRONT) / 2, 1.25, -HALF_WIDTH - 0.25, length + 1, 2.5, 0.5),
+      box("Rail Right", (X_BACK + X_FRONT) / 2, 1.25, HALF_WIDTH + 0.25, length + 1, 2.5, 0.5),
+      box("Back Wall", X_BACK + 0.25, 1.25, 0, 0.5, 2.5, 2 * HALF_WIDTH + 1),
+      box("Front Wall", X_FRONT - 0.25, 1.25, 0, 0.5, 2.5, 2 * HALF_WIDTH + 1),
+  ]
+
+  walls, points, mud = [], [], []
+  x = -12.0 - rng.uniform(0, 3)
+  slot = 0
+  lanes = [-9.0, -4.0, 4.0, 9.0]
+  while x > -312.0:
+    if slot % 2 == 0:
+      sx, sz = rng.uniform(4, 6), rng.uniform(4, 6)
+      tz = rng.choice(lanes) + rng.uniform(-1, 1)
+      tz = max(-HALF_WIDTH + sz / 2 + 0.5, min(HALF_WIDTH - sz / 2 - 0.5, tz))
+      h = TOWER_HEIGHT + rng.choice([0.0, 1.0, 2.0])
+      n = len(walls) + 1
+      walls.append(box("Tower %d" % n, x, h / 2, tz, sx, h, sz))
+      # The foot of the +x face, where a body against the wall stands.
+      points.append({"name": "Climb %d" % n, "position": vec(x + sx / 2 + 0.55, 0, tz),
+                     "heightTarget": CLIMB_HEIGHT, "wall": "Tower %d" % n})
+    else:
+      w = rng.uniform(3, 9)
+      oz = rng.uniform(-HALF_WIDTH + w / 2 + 3, HALF_WIDTH - w / 2 - 3)
+      yaw = rng.choice([0.0, 0.0, rng.uniform(-30, 30)])
+      h = r(rng.uniform(1.2, 2.5))
+      obstacles.append(box("Block %d" % (len(obstacles) - 3), x, h / 2, oz, rng.uniform(1.5, 3),
+                           h, w, yaw))
+    if rng.random() < 0.45:
+      mx = x + rng.uniform(-6, 6)
+      mz = rng.uniform(-9, 9)
+      mud.append(box("Mud %d" % (len(mud) + 1), mx, -0.03, mz, rng.uniform(7, 13), 0.1,
+                     rng.uniform(5, 10)))
+    slot += 1
+    x -= rng.uniform(11, 13)
+  m["mud"] = mud
+  m["obstacles"] = obstacles
+  m["walls"] = walls
+  m["climbPoints"] = points
+
+  m["spawn"] = {"position": vec(SPAWN_X, 0, 0), "yaw": -90.0}
+  m["end"] = {"position": vec(END_X, 0, 0)}
+  gate = 2 * HALF_WIDTH - 0.5
+  m["endPortal"] = volume("End Portal", END_X - 2, 2, 0, 2, 4, gate)
+  m["nextPortal"] = volume("Next Map Portal", END_X - 16, 2, 0, 2, 4, gate)
+  if i > 0:
+    m["previousPortal"] = volume("Previous Map Portal", 17, 2, 0, 2, 4, gate)
+  m["celebration"] = vec(END_X - 2, 3, 0)
+
+  count = 3 + i % 3
+  lanes = [-6.0, -3.0, 3.0, 6.0, -9.0]
+  base = 7.5 if i <= 1 else 6.0
+  m["climbers"] = []
+  for k in range(count):
+    m["climbers"].append({"name": "Climber %s" % CLIMBER_NAMES[k],
+                          "spawn": {"position": vec(SPAWN_X + 2.5, 0, lanes[k]), "yaw": -90.0},
+                          "icon": ICONS[k], "speedLimit": r(base + 0.5 * k)})
+
+  sweep = 9.0 - 0.2 * i
+  start_x, stop_x = X_BACK + 6, X_FRONT - 5
+  m["waves"] = {
+      "root": "Waves",
+      "position": vec(start_x, -12, 0),
+      "scaleFactor": 2.0,
+      "volumes": [
+          {"name": "WaveLeft", "position": vec(0, 0, -HALF_WIDTH / 2),
+           "colliders": [{"center": vec(0, WAVE_BASE_HEIGHT / 2, 0),
+                          "size": vec(5, WAVE_BASE_HEIGHT, HALF_WIDTH)}]},
+          {"name": "WaveRight", "position": vec(0, 0, HALF_WIDTH / 2),
+           "colliders": [{"center": vec(0, WAVE_BASE_HEIGHT / 2, 0),
+                          "size": vec(5, WAVE_BASE_HEIGHT, HALF_WIDTH)}]},
+      ],
+      # Rises behind the spawn, runs the whole strip, sinks past the end.
+      "clip": {
+          "name": "waves", "length": r(sweep + 1.5),
+          "tracks": [{"target": "Waves", "property": "position",
+                      "keys": [[0, start_x, -12, 0], [0.6, start_x, 0, 0],
+                               [r(0.6 + sweep), stop_x, 0, 0], [r(1.2 + sweep), stop_x, -12, 0]]}],
+          "events": [{"time": 0.6, "function": "ShakeCam"},
+                     {"time": r(1.3 + sweep), "function": "OnEndWave"}],
+      },
+  }
+
+  lv = levels[i]
+  m["signs"] = {
+      "addCup": {"position": vec(END_X - 2, 6.5, 0), "yaw": 90.0, "height": 2.0,
+                 "text": "+%d" % lv["addCup"]},
+      "unlockCup": {"position": vec(-4, 5, 11), "yaw": 90.0, "height": 1.2,
+                    "text": "%d Wins Required" % lv["unlockCup"]},
+  }
+  m["adSurface"] = {"position": vec(-150, 5, -HALF_WIDTH + 0.1), "yaw": 0.0, "size": vec(16, 8)}
+
+  if i % 2 == 0:
+    e = i // 2
+    first = 2 * e
+    m["eggs"] = [{"name": "Egg %d" % (e + 1), "center": vec(-2, 1.5, 10), "size": vec(3, 3, 3),
+                  "id": [first, first + 1, first + 2, first + 3], "value": EGG_PRICES[e],
+                  "color": EGG_COLORS[e], "idShop": e + 1}]
+  else:
+    m["speedPads"] = [{"name": "Speed Pad", "center": vec(-2, 1, -10), "size": vec(4, 2, 4),
+                       "addCount": 1000000000.0, "adsCount": 2}]
+  return m
+
+
+def dumps(v, ind=0):
+  """JSON with objects spread over lines but short objects and number lists kept on one."""
+  flat = json.dumps(v)
+  if not isinstance(v, (dict, list)) or len(flat) + ind <= 98:
+    return flat
+  pad = " " * (ind + 1)
+  if isinstance(v, list):
+    return "[\n" + ",\n".join(pad + dumps(x, ind + 1) for x in v) + "\n" + " " * ind + "]"
+  return ("{\n" + ",\n".join(pad + json.dumps(k) + ": " + dumps(x, ind + 1) for k, x in v.items())
+          + "\n" + " " * ind + "}")
+
+
+def main():
+  root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+  rng = random.Random(20240611)
+  levels = level_data()
+  scene = {
+      "format": 1,
+      "navigation": {"cellSize": 0.3, "cellHeight": 0.2, "agentRadius": 0.5, "agentHeight": 2.0,
+                     "agentMaxClimb": 0.6, "agentMaxSlope": 45.0},
+      "maps": [make_map(i, rng, levels) for i in range(MAP_COUNT)],
+  }
+  os.makedirs(os.path.join(root, "scene"), exist_ok=True)
+  os.makedirs(os.path.join(root, "levels"), exist_ok=True)
+  with open(os.path.join(root, "scene", "maps.json"), "w") as f:
+    f.write(dumps(scene) + "\n")
+  with open(os.path.join(root, "levels", "default_levels.json"), "w") as f:
+    f.write("[\n" + ",\n".join(" " + json.dumps(l) for l in levels) + "\n]\n")
+  return 0
+
+
+if __name__ == "__main__":
+  sys.exit(main())

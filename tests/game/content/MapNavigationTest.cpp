@@ -1,0 +1,164 @@
+#include "game/content/MapNavigation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "game/content/SceneContentLoader.h"
+
+using content::MapContent;
+using content::MapNavigation;
+using content::SceneContent;
+
+namespace {
+
+// The default scene with every map's navigation mesh, built once for the suite.
+class DefaultMaps : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scene_ = new SceneContent;
+    std::string error;
+    ASSERT_TRUE(content::SceneContentLoader::load(
+        std::filesystem::path(TIDE_SOURCE_DIR) / "content", *scene_, error))
+        << error;
+    meshes_ = new std::vector<engine::NavMesh>(scene_->maps.size());
+    engine::Log log;
+    for (std::size_t i = 0; i < scene_->maps.size(); ++i)
+      ASSERT_TRUE(MapNavigation::build(scene_->maps[i], scene_->navigation, (*meshes_)[i], log))
+          << scene_->maps[i].name;
+  }
+  static void TearDownTestSuite() {
+    delete meshes_;
+    delete scene_;
+    meshes_ = nullptr;
+    scene_ = nullptr;
+  }
+
+  // A body of the agent's radius standing at the path's end touches `target` (horizontally).
+  static float horizontalGap(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+  }
+  static float reachTolerance() {
+    return scene_->navigation.agentRadius + 2 * scene_->navigation.cellSize;
+  }
+  static float pathLength(const std::vector<glm::vec3>& c) {
+    float len = 0;
+    for (std::size_t i = 1; i < c.size(); ++i) len += glm::length(c[i] - c[i - 1]);
+    return len;
+  }
+
+  static SceneContent* scene_;
+  static std::vector<engine::NavMesh>* meshes_;
+};
+
+SceneContent* DefaultMaps::scene_ = nullptr;
+std::vector<engine::NavMesh>* DefaultMaps::meshes_ = nullptr;
+
+}  // namespace
+
+TEST_F(DefaultMaps, EverySpawnReachesItsEndPortal) {
+  for (std::size_t i = 0; i < scene_->maps.size(); ++i) {
+    const MapContent& m = scene_->maps[i];
+    SCOPED_TRACE(m.name);
+    std::vector<glm::vec3> corners;
+    glm::vec3 portal = m.toWorld(m.endPortal.center);
+    portal.y = m.toWorld(m.end.position).y;
+    std::vector<glm::vec3> starts{m.toWorld(m.spawn.position)};
+    for (const auto& c : m.climbers) starts.push_back(m.toWorld(c.spawn.position));
+    for (const auto& from : starts) {
+      ASSERT_TRUE((*meshes_)[i].findPath(from, portal, corners));
+      ASSERT_GE(corners.size(), 2u);
+      EXPECT_LT(horizontalGap(corners.back(), portal), reachTolerance());
+      // Not a detour round the map: well under twice the straight run.
+      EXPECT_LT(pathLength(corners), 2 * horizontalGap(from, portal));
+    }
+    // The player walks on from the end to the next-map portal.
+    glm::vec3 next = m.toWorld(m.nextPortal.center);
+    next.y = portal.y;
+    ASSERT_TRUE((*meshes_)[i].findPath(m.toWorld(m.end.position), next, corners));
+    EXPECT_LT(horizontalGap(corners.back(), next), reachTolerance());
+  }
+}
+
+TEST_F(DefaultMaps, EveryClimbingPointIsReachable) {
+  for (std::size_t i = 0; i < scene_->maps.size(); ++i) {
+    const MapContent& m = scene_->maps[i];
+    for (const auto& p : m.climbPoints) {
+      SCOPED_TRACE(m.name + " / " + p.name);
+      std::vector<glm::vec3> corners;
+      const glm::vec3 target = m.toWorld(p.position);
+      ASSERT_TRUE((*meshes_)[i].findPath(m.toWorld(m.spawn.position), target, corners));
+      ASSERT_GE(corners.size(), 2u);
+      EXPECT_LT(horizontalGap(corners.back(), target), reachTolerance());
+      EXPECT_NEAR(corners.back().y, target.y, 0.5f);
+    }
+  }
+}
+
+TEST_F(DefaultMaps, ABodyOnTopOfAClimbedWallFindsItsWayToTheEnd) {
+  for (std::size_t i = 0; i < scene_->maps.size(); ++i) {
+    const MapContent& m = scene_->maps[i];
+    EXPECT_EQ((*meshes_)[i].linkCount(), static_cast<int>(2 * m.walls.size())) << m.name;
+    for (const auto& w : m.walls) {
+      SCOPED_TRACE(m.name + " / " + w.name);
+      glm::vec3 top = m.toWorld(w.center);
+      top.y += w.size.y * 0.5f;
+      std::vector<glm::vec3> corners;
+      ASSERT_TRUE((*meshes_)[i].findPath(top, m.toWorld(m.end.position), corners));
+      EXPECT_NEAR(corners.front().y, top.y, 0.5f);  // it starts on the top, not below it
+      EXPECT_LT(horizontalGap(corners.back(), m.toWorld(m.end.position)), reachTolerance());
+    }
+  }
+}
+
+// The map's own physics of survival: from anywhere on the route, a runner at the slowest
+// running speed the map can have reaches some climbing point along the mesh and climbs to its
+// height before the sweep arrives. The warning is 2 x waveNotice before the wave starts; the
+// wave then runs the root track of the sweep clip.
+TEST_F(DefaultMaps, ARunnerWarnedOfAWaveCanClimbToSafetyInTime) {
+  for (std::size_t i = 0; i < scene_->maps.size(); ++i) {
+    const MapContent& m = scene_->maps[i];
+    const LevelData& tuning = scene_->defaulData[i];
+    SCOPED_TRACE(m.name);
+    const float speed = i <= 1 ? 10.0f : 5.0f;  // running speed with no points above the mark
+    // Leading (-x) face of the sweep over time, from the root's position keys.
+    std::vector<std::pair<float, float>> front;
+    float lead = std::numeric_limits<float>::max();
+    for (const auto& v : m.waves.volumes)
+      for (const auto& c : v.colliders)
+        lead = std::min(lead, v.position.x + c.center.x - c.size.x * 0.5f);
+    for (const auto& t : m.waves.clip.at("tracks"))
+      if (t.at("target") == m.waves.root && t.at("property") == "position")
+        for (const auto& k : t.at("keys"))
+          front.emplace_back(k[0].get<float>(), k[1].get<float>() + lead);
+    ASSERT_GE(front.size(), 2u);
+    auto arrival = [&](float x) {  // seconds after the wave starts until its front reaches x
+      for (std::size_t k = 1; k < front.size(); ++k)
+        if (front[k].second <= x) {
+          const auto& [t0, x0] = front[k - 1];
+          const auto& [t1, x1] = front[k];
+          return x0 <= x ? t0 : t0 + (t1 - t0) * (x0 - x) / (x0 - x1);
+        }
+      return std::numeric_limits<float>::max();
+    };
+    for (float x = m.spawn.position.x; x > m.end.position.x; x -= 4)
+      for (float z : {-10.0f, 0.0f, 10.0f}) {
+        const glm::vec3 from = m.toWorld({x, 0, z});
+        glm::vec3 snapped;
+        if (!(*meshes_)[i].nearestPoint(from, snapped)) continue;  // inside an obstacle
+        float best = std::numeric_limits<float>::max();
+        std::vector<glm::vec3> corners;
+        for (const auto& p : m.climbPoints) {
+          if (std::abs(p.position.x - x) > 40) continue;
+          if (!(*meshes_)[i].findPath(from, m.toWorld(p.position), corners)) continue;
+          best = std::min(best, (pathLength(corners) + p.heightTarget) / speed);
+        }
+        const float available = 2 * tuning.waveNotice + arrival(snapped.x);
+        EXPECT_LT(best, available) << "at x " << x << ", z " << z;
+      }
+  }
+}
