@@ -4,6 +4,7 @@ namespace engine {
 
 class World;
 class GameObject;
+class Component;
 
 // A world-wide service stepped by the frame loop (physics, tweens, animation...). Systems run
 // in ascending `order()`, in the phases documented on World::step.
@@ -19,6 +20,8 @@ class System {
   virtual void lateStep(World& /*world*/) {}
   // An object is about to be freed (end-of-frame sweep or world teardown): forget it.
   virtual void objectDestroyed(GameObject& /*object*/) {}
+  // A component is about to be freed while its object lives on: forget it.
+  virtual void componentDestroyed(Component& /*component*/) {}
 };
 
 }  // namespace engine

@@ -242,6 +242,7 @@ void World::sweepDestroyed() {
   for (Component* c : dead) {
     GameObject& o = c->gameObject();
     if (o.destroyed_) continue;
+    for (auto& sys : systems_) sys->componentDestroyed(*c);
     std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
   }
   for (GameObject* o : deadObjects) {
