@@ -7,6 +7,10 @@
 
 #include "engine/core/World.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "platform/headless/HeadlessHost.h"
 #ifdef TIDE_HAVE_DESKTOP
 #include "platform/desktop/DesktopHost.h"
@@ -59,6 +63,30 @@ int main(int argc, char** argv) {
         o.addComponent<engine::ShapeRenderer>(engine::Shape::Capsule, glm::vec3(1, 2, 1),
                                               glm::vec4(0.9f, 0.3f + 0.1f * i, 0.2f, 1));
       });
+    steps.push_back([](engine::World& w) {
+      auto& root = w.createObject("Canvas");
+      root.addComponent<engine::RectTransform>();
+      root.addComponent<engine::Canvas>();
+      auto& bar = w.createObject("Bar", &root.transform());
+      auto& br = bar.addComponent<engine::RectTransform>();
+      br.anchorMin = br.anchorMax = {0.5f, 0.0f};
+      br.anchoredPosition = {0, 120};
+      br.sizeDelta = {1200, 40};
+      auto& bi = bar.addComponent<engine::Image>();
+      bi.color = {1.0f, 0.8f, 0.1f, 1};
+      bi.type = engine::Image::Type::Filled;
+      bi.setFillAmount(0.6f);
+      auto& label = w.createObject("Label", &root.transform());
+      auto& lr = label.addComponent<engine::RectTransform>();
+      lr.anchorMin = lr.anchorMax = {0.5f, 1.0f};
+      lr.anchoredPosition = {0, -80};
+      lr.sizeDelta = {1200, 80};
+      auto& lt = label.addComponent<engine::Text>();
+      lt.text = "Score <color=yellow>12.5K</color>";
+      lt.fontSize = 64;
+      lt.color = {1, 1, 1, 1};
+      lt.alignment = engine::Text::Alignment::MiddleCenter;
+    });
     steps.push_back([](engine::World& w) {
       auto& g = w.createObject("Ground");
       g.transform().setPosition({-150, -1.5f, 20});

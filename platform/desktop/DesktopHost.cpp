@@ -32,6 +32,7 @@ void DesktopHost::render(engine::World& world, const ViewPose& view, const std::
   float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
   scene_->render(world, viewMatrix(view), projectionMatrix(view, aspect), view.position);
   canvas_->begin(w, h);
+  ui_.draw(world, *canvas_, w, h);
   if (overlay) overlay(*canvas_);
   canvas_->flush();
 }

@@ -9,6 +9,7 @@
 #include "platform/desktop/Canvas2D.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/UiRenderer.h"
 
 namespace platform {
 
@@ -34,14 +35,16 @@ class DesktopHost {
   DesktopWindow& window() { return window_; }
   Canvas2D& canvas() { return *canvas_; }
   SceneRenderer& scene() { return *scene_; }
+  UiRenderer& ui() { return ui_; }
 
-  // Draws one frame of `world` seen from `view`; `overlay` draws 2D on top.
+  // Draws one frame of `world` seen from `view`, then its UI tree; `overlay` draws 2D on top.
   void render(engine::World& world, const ViewPose& view, const std::function<void(Canvas2D&)>& overlay);
 
  private:
   DesktopWindow window_;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<Canvas2D> canvas_;
+  UiRenderer ui_;
 };
 
 // View and projection for the engine's axes (+x right, +y up, +z forward).
