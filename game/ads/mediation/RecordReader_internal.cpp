@@ -41,7 +41,9 @@ float readFloat(const Json& object, std::string_view key) {
   if (!m || m->is_null()) return 0;
   if (!m->is_number()) wrongKind(key, "a number");
   double d = m->get<double>();
-  if (!std::isfinite(d)) wrongKind(key, "a finite number");
+  // Beyond the single-precision range the conversion is undefined; such a floor is no price.
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    wrongKind(key, "a single-precision number");
   return static_cast<float>(d);
 }
 

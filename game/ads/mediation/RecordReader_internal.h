@@ -24,7 +24,7 @@ class RecordReadError : public std::runtime_error {
 
 // Integers: integer numbers in the 32-bit range, or floating numbers with no fraction.
 int readInt(const Json& object, std::string_view key);
-// Any finite number, as single precision.
+// Any number within the single-precision range.
 float readFloat(const Json& object, std::string_view key);
 // true/false, or a number (non-zero is true).
 bool readBool(const Json& object, std::string_view key);

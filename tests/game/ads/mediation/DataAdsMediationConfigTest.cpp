@@ -73,6 +73,7 @@ TEST(DataAdsMediationConfig, NullEmptyAndBrokenDocumentsAreToldApart) {
       {R"({"typeMediation": 3000000000})", RecordRead::Failed},
       {R"({"typeMediation": 1.0})", RecordRead::Record},
       {R"({"valueAdd": "0.5"})", RecordRead::Failed},
+      {R"({"valueAdd": 1e39})", RecordRead::Failed},
       {R"({"idFA": {"a": 1}})", RecordRead::Failed},
       {R"({"benchmarkFA": [1]})", RecordRead::Failed},
       {R"({"dataAdmobAutoFloorRW": "x"})", RecordRead::Failed},

@@ -1,0 +1,90 @@
+// A short, deterministic run of the fuzz targets' bodies: every seed, then a few thousand
+// mutations of them (byte changes, cuts, splices of the dictionary's member names). The long
+// runs use libFuzzer (fuzz/CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzTargets.h"
+
+namespace {
+
+std::vector<std::string> readAll(const std::filesystem::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out.push_back(ss.str());
+  }
+  return out;
+}
+
+std::vector<std::string> dictionary(const std::filesystem::path& file) {
+  std::vector<std::string> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    auto a = line.find('"'), b = line.rfind('"');
+    if (a == std::string::npos || b <= a) continue;
+    std::string token;
+    for (std::size_t i = a + 1; i < b; ++i) {
+      if (line[i] == '\\' && i + 1 < b) ++i;
+      token += line[i];
+    }
+    out.push_back(token);
+  }
+  return out;
+}
+
+void smoke(const char* name, const std::function<bool(const std::uint8_t*, std::size_t)>& target) {
+  const std::filesystem::path root = TIDE_SOURCE_DIR "/fuzz";
+  auto seeds = readAll(root / "seeds" / name);
+  auto dict = dictionary(root / "dict" / (std::string(name) + ".dict"));
+  ASSERT_FALSE(seeds.empty());
+  ASSERT_FALSE(dict.empty());
+  auto run = [&](const std::string& input) {
+    EXPECT_TRUE(target(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()))
+        << name << " invariant broken by: " << input;
+  };
+  for (const auto& s : seeds) run(s);
+  std::mt19937 rng(12345);
+  for (int i = 0; i < 3000; ++i) {
+    std::string s = seeds[rng() % seeds.size()];
+    for (int m = 0, n = 1 + static_cast<int>(rng() % 4); m < n; ++m) {
+      std::size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
+      switch (rng() % 4) {
+        case 0:
+          if (!s.empty() && at < s.size()) s[at] = static_cast<char>(rng() % 256);
+          break;
+        case 1:
+          s.erase(at, rng() % 8);
+          break;
+        case 2:
+          s.insert(at, dict[rng() % dict.size()]);
+          break;
+        case 3:
+          s = s.substr(0, at);
+          break;
+      }
+    }
+    run(s);
+  }
+}
+
+TEST(FuzzSeeds, MediationDocumentReaderHoldsItsInvariants) {
+  smoke("mediation", tide_fuzz::mediation);
+}
+TEST(FuzzSeeds, NativeDocumentReaderHoldsItsInvariants) {
+  smoke("native", tide_fuzz::native);
+}
+TEST(FuzzSeeds, RemoteDocumentAndValueConversionHoldTheirInvariants) {
+  smoke("remote", tide_fuzz::remote);
+}
+
+}  // namespace
