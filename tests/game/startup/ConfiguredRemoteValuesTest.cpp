@@ -91,7 +91,9 @@ TEST(ConfiguredRemoteValues, TheShippedContentLoadsWithUsableDocuments) {
   auto ads = nlohmann::json::parse(c->dataAdsConfig);
   EXPECT_TRUE(ads["ConfigBanner"]["IsShow"].get<bool>());
   EXPECT_EQ(ads["StructAds"].size(), 14u) << "every interstitial placement";
-  EXPECT_TRUE(nlohmann::json::parse(c->dataLevelConfig).is_array());
+  auto levels = nlohmann::json::parse(c->dataLevelConfig);
+  ASSERT_TRUE(levels.is_array());
+  EXPECT_FALSE(levels.empty()) << "the shipped level list is configured";
 }
 
 }  // namespace
