@@ -102,32 +102,42 @@ def make_map(i, rng, levels):
   walls, points, mud = [], [], []
   x = -12.0 - rng.uniform(0, 3)
   slot = 0
-  lanes = [-9.0, -4.0, 4.0, 9.0]
+  side = rng.choice([-1.0, 1.0])
   while x > -312.0:
     if slot % 2 == 0:
-      sx, sz = rng.uniform(4, 6), rng.uniform(4, 6)
-      tz = rng.choice(lanes) + rng.uniform(-1, 1)
-      tz = max(-HALF_WIDTH + sz / 2 + 0.5, min(HALF_WIDTH - sz / 2 - 0.5, tz))
-      h = TOWER_HEIGHT + rng.choice([0.0, 1.0, 2.0])
-      n = len(walls) + 1
-      walls.append(box("Tower %d" % n, x, h / 2, tz, sx, h, sz))
-      # The foot of the +x face, where a body against the wall stands.
-      points.append({"name": "Climb %d" % n, "position": vec(x + sx / 2 + 0.55, 0, tz),
-                     "heightTarget": CLIMB_HEIGHT, "wall": "Tower %d" % n})
+      # Towers stand against a rail, alternating sides: they narrow the strip, never close it.
+      # The first slot has one on each side, a refuge close to the spawn.
+      for t in range(2 if slot == 0 else 1):
+        sx, sz = rng.uniform(4.5, 6), rng.uniform(4.5, 6.5)
+        side = -side
+        tz = side * (HALF_WIDTH - sz / 2)
+        h = TOWER_HEIGHT + rng.choice([0.0, 1.0, 2.0])
+        n = len(walls) + 1
+        walls.append(box("Tower %d" % n, x, h / 2, tz, sx, h, sz))
+        # The foot of the +x face, where a body against the wall stands.
+        points.append({"name": "Climb %d" % n, "position": vec(x + sx / 2 + 0.55, 0, tz),
+                       "heightTarget": CLIMB_HEIGHT, "wall": "Tower %d" % n})
     else:
-      w = rng.uniform(3, 9)
-      oz = rng.uniform(-HALF_WIDTH + w / 2 + 3, HALF_WIDTH - w / 2 - 3)
-      yaw = rng.choice([0.0, 0.0, rng.uniform(-30, 30)])
       h = r(rng.uniform(1.2, 2.5))
-      obstacles.append(box("Block %d" % (len(obstacles) - 3), x, h / 2, oz, rng.uniform(1.5, 3),
-                           h, w, yaw))
+      name = "Block %d" % (len(obstacles) - 3)
+      if rng.random() < 0.7:
+        # A barrier jutting from one rail.
+        w = rng.uniform(5, 11)
+        bz = rng.choice([-1.0, 1.0]) * (HALF_WIDTH - w / 2)
+        obstacles.append(box(name, x, h / 2, bz, rng.uniform(1.5, 3), h, w))
+      else:
+        # A free-standing block, sometimes turned.
+        w = rng.uniform(3, 8)
+        oz = rng.uniform(-HALF_WIDTH + w / 2 + 4, HALF_WIDTH - w / 2 - 4)
+        yaw = rng.choice([0.0, rng.uniform(-30, 30)])
+        obstacles.append(box(name, x, h / 2, oz, rng.uniform(1.5, 3), h, w, yaw))
     if rng.random() < 0.45:
       mx = x + rng.uniform(-6, 6)
       mz = rng.uniform(-9, 9)
       mud.append(box("Mud %d" % (len(mud) + 1), mx, -0.03, mz, rng.uniform(7, 13), 0.1,
                      rng.uniform(5, 10)))
     slot += 1
-    x -= rng.uniform(11, 13)
+    x -= rng.uniform(10.5, 12)
   m["mud"] = mud
   m["obstacles"] = obstacles
   m["walls"] = walls
@@ -215,8 +225,11 @@ def main():
   levels = level_data()
   scene = {
       "format": 1,
-      "navigation": {"cellSize": 0.3, "cellHeight": 0.2, "agentRadius": 0.5, "agentHeight": 2.0,
-                     "agentMaxClimb": 0.6, "agentMaxSlope": 45.0},
+      # Half-unit cells (one per agent radius) and monotone regions keep the build of all maps
+      # and a whole-map path query cheap; the floor is flat boxes, so little is lost.
+      "navigation": {"cellSize": 0.5, "cellHeight": 0.2, "agentRadius": 0.5, "agentHeight": 2.0,
+                     "agentMaxClimb": 0.6, "agentMaxSlope": 45.0, "edgeMaxLength": 0,
+                     "edgeMaxError": 1.0, "partition": "monotone"},
       "maps": [make_map(i, rng, levels) for i in range(MAP_COUNT)],
   }
   os.makedirs(os.path.join(root, "scene"), exist_ok=True)

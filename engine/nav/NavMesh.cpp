@@ -78,16 +78,6 @@ void boxCorners(const NavBox& b, float out[8][3]) {
   }
 }
 
-// Triangles of a box, wound so that Recast's upward-normal test marks the top as floor.
-constexpr int kBoxTris[12][3] = {
-    {2, 6, 7}, {2, 7, 3},  // top (+y)
-    {0, 1, 5}, {0, 5, 4},  // bottom
-    {0, 2, 3}, {0, 3, 1},  // -z
-    {4, 5, 7}, {4, 7, 6},  // +z
-    {0, 4, 6}, {0, 6, 2},  // -x
-    {1, 3, 7}, {1, 7, 5},  // +x
-};
-
 bool validBox(const NavBox& b) {
   return std::isfinite(b.center.x) && std::isfinite(b.center.y) && std::isfinite(b.center.z) &&
          std::isfinite(b.yawDegrees) && b.size.x > 0 && b.size.y > 0 && b.size.z > 0 &&
@@ -104,7 +94,9 @@ bool fillBox(rcContext* ctx, const NavBox& b, rcHeightfield& hf, int mergeThresh
   const unsigned char area = b.kind == NavBox::Kind::Walkable ? RC_WALKABLE_AREA : RC_NULL_AREA;
   const float rad = glm::radians(b.yawDegrees);
   const float c = std::cos(rad), s = std::sin(rad);
-  const float hx = b.size.x * 0.5f, hz = b.size.z * 0.5f;
+  // Obstacles grow by half a cell diagonal: any cell they touch has its centre inside.
+  const float grow = b.kind == NavBox::Kind::Walkable ? 0.0f : cs * 0.7072f;
+  const float hx = b.size.x * 0.5f + grow, hz = b.size.z * 0.5f + grow;
   const float ex = std::abs(c) * hx + std::abs(s) * hz, ez = std::abs(s) * hx + std::abs(c) * hz;
   const int x0 = std::max(0, static_cast<int>(std::floor((b.center.x - ex - hf.bmin[0]) / cs)));
   const int x1 =
@@ -181,10 +173,6 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
       s.agentMaxClimb < 0)
     return fail("cell sizes and agent height must be positive");
 
-  // Triangle soup of every box; areas decide floor or carve.
-  std::vector<float> verts;
-  std::vector<int> tris;
-  std::vector<unsigned char> areas;
   float bmin[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                    std::numeric_limits<float>::max()};
   float bmax[3] = {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
@@ -192,30 +180,15 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
   bool anyFloor = false;
   for (const NavBox& b : boxes) {
     if (!validBox(b)) return fail("a box has a non-positive or non-finite size or position");
+    if (b.kind != NavBox::Kind::Walkable) continue;
+    anyFloor = true;
     float c[8][3];
     boxCorners(b, c);
-    const int base = static_cast<int>(verts.size() / 3);
-    for (auto& v : c) {
-      verts.insert(verts.end(), v, v + 3);
-      if (b.kind == NavBox::Kind::Walkable)
-        for (int k = 0; k < 3; ++k) {
-          bmin[k] = std::min(bmin[k], v[k]);
-          bmax[k] = std::max(bmax[k], v[k]);
-        }
-    }
-    for (const auto& t : kBoxTris) {
-      tris.insert(tris.end(), {base + t[0], base + t[1], base + t[2]});
-      areas.push_back(RC_NULL_AREA);
-    }
-    if (b.kind == NavBox::Kind::Walkable) {
-      anyFloor = true;
-      // Only the top pair can pass the slope test; let Recast decide it.
-      const std::size_t first = areas.size() - 12;
-      rcContext quiet(false);
-      rcMarkWalkableTriangles(&quiet, s.agentMaxSlope, verts.data(),
-                              static_cast<int>(verts.size() / 3), &tris[first * 3], 2,
-                              &areas[first]);
-    }
+    for (auto& v : c)
+      for (int k = 0; k < 3; ++k) {
+        bmin[k] = std::min(bmin[k], v[k]);
+        bmax[k] = std::max(bmax[k], v[k]);
+      }
   }
   if (!anyFloor) return fail("no walkable box");
   bmax[1] += s.agentHeight + s.cellHeight;
@@ -248,12 +221,9 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
   if (!solid ||
       !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return fail("out of memory (heightfield)");
-  if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(),
-                            areas.data(), static_cast<int>(areas.size()), *solid,
-                            cfg.walkableClimb))
-    return fail("rasterisation");
-  // Triangles only give a box's surfaces: a box taller than the agent would leave floor inside
-  // it. Fill every cell whose centre lies within a box's footprint from its bottom to its top.
+  // Boxes go in as solid columns (a surface rasteriser would leave floor inside a tall box).
+  // Floor takes the cells whose centre it covers; obstacles every cell they touch, so that
+  // no thin wall slips between cell centres.
   for (const NavBox& b : boxes)
     if (!fillBox(&ctx, b, *solid, cfg.walkableClimb)) return fail("out of memory (spans)");
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
@@ -270,9 +240,6 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
       if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
       if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return fail("regions");
-      break;
-    case NavBuildSettings::Partition::Layers:
-      if (!rcBuildLayerRegions(&ctx, *chf, 0, cfg.minRegionArea)) return fail("regions");
       break;
     case NavBuildSettings::Partition::Monotone:
       if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))

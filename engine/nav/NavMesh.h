@@ -39,12 +39,12 @@ struct NavBuildSettings {
   float agentMaxSlope = 45.0f;
   float edgeMaxLength = 12.0f;
   float edgeMaxError = 1.3f;  // in cells
-  // How floor is cut into regions: watershed gives the fewest polygons and is the slowest;
-  // layers is about twice as fast with slightly more polygons; monotone is fastest and
-  // gives long thin polygons.
-  enum class Partition { Watershed, Layers, Monotone };
+  // How floor is cut into regions: watershed gives the fewest, roundest polygons and is the
+  // slowest; monotone skips the distance field (about half the build time) and gives long
+  // thin polygons, which suit long strips.
+  enum class Partition { Watershed, Monotone };
   Partition partition = Partition::Watershed;
-  float regionMinSize = 8.0f;  // in cells (side of the smallest kept island)
+  float regionMinSize = 4.0f;  // in cells (side of the smallest kept island)
   float regionMergeSize = 20.0f;
   // In cells; below 1 the polygons' own heights are used (exact for flat floors, and fast).
   float detailSampleDistance = 0.0f;

@@ -514,18 +514,17 @@ engine::NavBuildSettings readNavigation(Obj o) {
   if (s.agentMaxClimb < 0) o.fail("agentMaxClimb", "must be 0 or more");
   s.agentMaxSlope = o.num("agentMaxSlope", s.agentMaxSlope);
   if (!(s.agentMaxSlope > 0 && s.agentMaxSlope < 90)) o.fail("agentMaxSlope", "lies in 0..90");
+  s.edgeMaxError = o.num("edgeMaxError", s.edgeMaxError);
+  if (!(s.edgeMaxError > 0)) o.fail("edgeMaxError", "must be above 0");
   s.edgeMaxLength = o.num("edgeMaxLength", s.edgeMaxLength);
   if (s.edgeMaxLength < 0) o.fail("edgeMaxLength", "must be 0 (no limit) or more");
   const std::string partition = o.str("partition", "watershed");
   if (partition == "watershed")
     s.partition = engine::NavBuildSettings::Partition::Watershed;
-  else if (partition == "layers")
-    s.partition = engine::NavBuildSettings::Partition::Layers;
   else if (partition == "monotone")
     s.partition = engine::NavBuildSettings::Partition::Monotone;
   else
-    o.fail("partition",
-           "expected \"watershed\", \"layers\" or \"monotone\", found \"" + partition + "\"");
+    o.fail("partition", "expected \"watershed\" or \"monotone\", found \"" + partition + "\"");
   o.done();
   return s;
 }

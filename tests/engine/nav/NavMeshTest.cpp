@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "engine/core/Log.h"
 
@@ -44,16 +45,19 @@ bool segmentHits(const glm::vec3& a, const glm::vec3& e, const NavBox& box) {
 
 // The wall closes the floor from its near edge (z = -10) up to z = 6, so the only way past
 // is round its far end.
-class NavMeshAroundWall : public ::testing::TestWithParam<float> {};
+class NavMeshAroundWall
+    : public ::testing::TestWithParam<std::tuple<float, NavBuildSettings::Partition>> {};
 
 TEST_P(NavMeshAroundWall, PathAroundAnObstacleHasTurnsAndMissesIt) {
-  const float yaw = GetParam();
+  const float yaw = std::get<0>(GetParam());
+  NavBuildSettings settings;
+  settings.partition = std::get<1>(GetParam());
   Log log;
   NavMesh mesh;
   // A yawed wall is made longer so that it still spans z = -10..6.
   const float len = 16.0f / std::cos(glm::radians(yaw));
   const NavBox wall = obstacle({0, 1.5f, -2}, {1, 3, len}, yaw);
-  ASSERT_TRUE(mesh.build({floorBox({0, 0, 0}, {40, 1, 20}), wall}, NavBuildSettings{}, log));
+  ASSERT_TRUE(mesh.build({floorBox({0, 0, 0}, {40, 1, 20}), wall}, settings, log));
 
   std::vector<glm::vec3> corners;
   ASSERT_TRUE(mesh.findPath({-15, 0, -5}, {15, 0, -5}, corners));
@@ -70,7 +74,11 @@ TEST_P(NavMeshAroundWall, PathAroundAnObstacleHasTurnsAndMissesIt) {
   EXPECT_GT(maxZ, 6.0f);  // it went round the far end
 }
 
-INSTANTIATE_TEST_SUITE_P(Yaw, NavMeshAroundWall, ::testing::Values(0.0f, 25.0f));
+INSTANTIATE_TEST_SUITE_P(
+    YawAndPartition, NavMeshAroundWall,
+    ::testing::Combine(::testing::Values(0.0f, 25.0f),
+                       ::testing::Values(NavBuildSettings::Partition::Watershed,
+                                         NavBuildSettings::Partition::Monotone)));
 
 TEST(NavMesh, OpenFloorPathIsStartAndEnd) {
   Log log;
