@@ -1,0 +1,5 @@
+#include "game/gameplay/PopupUnlockMap.h"
+
+void PopupUnlockMap::Open() {
+  // Filled in with the game-flow screens.
+}

@@ -1,0 +1,232 @@
+#include "game/economy/PointControl.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Text.h"
+#include "game/economy/AudioControl.h"
+#include "tests/game/support/LevelsScene.h"
+
+namespace {
+
+class Points : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NumberCulture::SetCurrent(NumberCulture::Invariant());
+    scene.world.addSystem<engine::TweenSystem>(scene.world);
+  }
+  void TearDown() override { NumberCulture::SetCurrent(NumberCulture::FromEnvironment()); }
+
+  // Builds the scene with the first map earning `addPopint` per tick and the pop-ups wired.
+  void Build(float addPopint = 10) {
+    LevelData first = LevelsScene::Tuning(100, 3, 0);
+    first.addPopint = addPopint;
+    scene.wirePoints = [this](PointControl& p) {
+      p.cupText = &Label("Cups");
+      p.scoreText = &Label("Score");
+      p.scoreAddText = &Label("ScoreAdd");
+      p.pointAddText = &Label("CupsAdd");
+      p.addRect = &Rect("ScorePopup");
+      p.addPointRect = &Rect("CupsPopup");
+      p.addScoreDouble = &Label("DoubleText");
+      p.addScoreDoubleRect = &Rect("DoublePopup");
+    };
+    scene.Build(2, "[]", {first, LevelsScene::Tuning(200, 4, 20)});
+    scene.Step();
+  }
+  engine::Text& Label(const std::string& name) {
+    auto& o = scene.world.createObject(name);
+    o.addComponent<engine::RectTransform>();
+    return o.addComponent<engine::Text>();
+  }
+  engine::RectTransform& Rect(const std::string& name) {
+    return scene.world.createObject(name).addComponent<engine::RectTransform>();
+  }
+  // Steps `seconds` in frames of `frame` seconds with the player moving or not.
+  void Run(double seconds, bool moving, double frame) {
+    scene.body->moving = moving;
+    int frames = static_cast<int>(seconds / frame + 0.5);
+    for (int i = 0; i < frames; ++i) scene.world.step(frame);
+  }
+  PointControl& points() { return *scene.points; }
+
+  LevelsScene scene;
+};
+
+TEST_F(Points, FreshInstallShowsNothingEarned) {
+  Build();
+  EXPECT_EQ(points().score, 0);
+  EXPECT_EQ(points().cups, 0);
+  EXPECT_FALSE(scene.store.hasKey("SCORE"));
+  EXPECT_EQ(points().scoreText->text, "0");
+  EXPECT_EQ(points().cupText->text, "0");
+}
+
+TEST_F(Points, MovementTimeAddsUpAcrossAStandstill) {
+  Build(10);
+  Run(0.6, true, 0.1);
+  Run(5, false, 0.1);
+  EXPECT_EQ(points().score, 0);
+  EXPECT_NEAR(points().timer, 0.6f, 1e-5) << "the partial second is kept while standing";
+  Run(0.3, true, 0.1);
+  EXPECT_EQ(points().score, 0);
+  Run(0.1, true, 0.1);
+  EXPECT_EQ(points().score, 10) << "one tick at the end of the second run";
+  EXPECT_EQ(points().timer, 0);
+}
+
+TEST_F(Points, ALongFrameGivesOneTickAndDropsTheExcess) {
+  Build(10);
+  scene.body->moving = true;
+  scene.world.step(2.5);
+  EXPECT_EQ(points().score, 10);
+  EXPECT_EQ(points().timer, 0);
+  Run(0.9, true, 0.1);
+  EXPECT_EQ(points().score, 10) << "nothing was carried over";
+}
+
+TEST_F(Points, ATickShowsTheScoreAndPopsTheGainAtARandomPlace) {
+  Build(1500);
+  Run(1.0, true, 0.1);
+  EXPECT_EQ(points().scoreText->text, "1.5K");
+  EXPECT_EQ(points().scoreAddText->text, "+1.5K");
+  auto pos = points().addRect->anchoredPosition;
+  EXPECT_GE(pos.x, -250);
+  EXPECT_LE(pos.x, 250);
+  EXPECT_GE(pos.y, -100);
+  EXPECT_LE(pos.y, 100);
+  EXPECT_TRUE(points().s.isActive());
+}
+
+TEST_F(Points, ASecondGainCutsTheFirstPopupOff) {
+  Build();
+  points().AddPoint(5);
+  engine::Sequence first = points().s;
+  Run(0.5, false, 0.1);
+  glm::vec2 firstPos = points().addRect->anchoredPosition;
+  points().AddPoint(7);
+  EXPECT_FALSE(first.isActive());
+  EXPECT_EQ(points().addRect->transform().localScale().x, 0) << "the new pop-up starts at 0";
+  EXPECT_NE(points().addRect->anchoredPosition, firstPos);
+  EXPECT_EQ(points().score, 12);
+}
+
+TEST_F(Points, CupsAreStoredAtOnceAndTheLabelFollowsThePopup) {
+  Build();
+  points().AddCups(5);
+  EXPECT_EQ(points().cups, 5);
+  EXPECT_EQ(scene.store.getInt("CUPS"), 5);
+  EXPECT_EQ(points().cupText->text, "0");
+  EXPECT_EQ(points().pointAddText->text, "+5");
+  Run(1.5, false, 0.1);
+  EXPECT_EQ(points().cupText->text, "5");
+}
+
+TEST_F(Points, ACutOffCupsPopupLeavesTheLabelToTheNextOne) {
+  Build();
+  points().AddCups(5);
+  Run(0.5, false, 0.1);
+  EXPECT_TRUE(points().TrySpendCup(2));
+  EXPECT_EQ(points().pointAddText->text, "-2");
+  Run(0.5, false, 0.1);
+  EXPECT_EQ(points().cupText->text, "0") << "the first pop-up's completion never ran";
+  Run(0.5, false, 0.1);
+  EXPECT_EQ(points().cupText->text, "3");
+}
+
+TEST_F(Points, SpendingNeedsEnoughCups) {
+  scene.store.setInt("CUPS", 4);
+  Build();
+  EXPECT_FALSE(points().TrySpendCup(5));
+  EXPECT_EQ(points().cups, 4);
+  EXPECT_EQ(scene.ui->calls, std::vector<std::string>{"not enough"});
+  EXPECT_TRUE(points().TryGetCups(4));
+  EXPECT_TRUE(points().TrySpendCup(4));
+  EXPECT_EQ(points().cups, 0);
+  EXPECT_EQ(scene.store.getInt("CUPS", -1), 0);
+}
+
+TEST_F(Points, TheEndPortalGrantsTheMapsCupsAndShowsThemLater) {
+  Build();
+  points().AddCups();
+  EXPECT_EQ(points().cups, 3);
+  EXPECT_EQ(scene.store.getInt("CUPS"), 3);
+  EXPECT_EQ(points().recentCups, 3);
+  EXPECT_TRUE(scene.ui->calls.empty()) << "nothing is shown yet";
+  points().AnimAddCups();
+  EXPECT_EQ(scene.ui->calls, std::vector<std::string>{"wins 3"});
+  EXPECT_EQ(points().pointAddText->text, "+3");
+  EXPECT_EQ(points().cups, 3);
+}
+
+TEST_F(Points, DoublingShowsTheGainAndTheLabelWhenThePopupLands) {
+  scene.store.setFloat("SCORE", 600);
+  Build();
+  points().DoubleSpeed();
+  EXPECT_EQ(points().score, 1200);
+  EXPECT_EQ(points().addScoreDouble->text, "600");
+  EXPECT_EQ(points().scoreText->text, "600");
+  Run(2.0, false, 0.1);
+  EXPECT_EQ(points().scoreText->text, "600");
+  Run(0.4, false, 0.1);
+  EXPECT_EQ(points().scoreText->text, "1.2K");
+  EXPECT_FALSE(points().addScoreDoubleRect->gameObject().activeSelf());
+}
+
+TEST_F(Points, DoublingNothingLeavesNothing) {
+  Build();
+  points().DoubleSpeed();
+  EXPECT_EQ(points().score, 0);
+  EXPECT_EQ(points().addScoreDouble->text, "0");
+}
+
+TEST_F(Points, TheScoreIsSavedOnPauseFocusAndQuitOnly) {
+  Build(10);
+  Run(1.0, true, 0.1);
+  EXPECT_FALSE(scene.store.hasKey("SCORE")) << "ticks do not save";
+  scene.world.applicationPause(true);
+  EXPECT_EQ(scene.store.getFloat("SCORE"), 10);
+  Run(1.0, true, 0.1);
+  scene.world.applicationFocus(false);
+  EXPECT_EQ(scene.store.getFloat("SCORE"), 20);
+  Run(1.0, true, 0.1);
+  scene.world.applicationQuit();
+  EXPECT_EQ(scene.store.getFloat("SCORE"), 30);
+}
+
+TEST_F(Points, FootstepsFollowTheBodyOnTheGroundInTheAirAndOnAWall) {
+  engine::NullAudioBackend backend;
+  engine::AudioClipLibrary clips;
+  scene.world.setService<engine::AudioBackend>(&backend);
+  auto& audioObject = scene.world.createObject("Audio");
+  auto& audio = audioObject.addComponent<AudioControl>();
+  audio.fxSource = &audioObject.addComponent<engine::AudioSource>();
+  audio.footStepSource = &scene.world.createObject("Steps").addComponent<engine::AudioSource>();
+  audio.footStepSource->setLoop(true);
+  audio.run = &clips.add("run", 0.4);
+  audio.footStepSource->setClip(audio.run);
+  Build();
+  auto playing = [&] { return audio.footStepSource->isPlaying(); };
+
+  scene.body->grounded = true;
+  Run(0.1, true, 0.1);
+  EXPECT_TRUE(playing());
+  scene.body->grounded = false;
+  scene.body->isClimbing = true;
+  Run(0.1, true, 0.1);
+  EXPECT_TRUE(playing()) << "climbing leaves the loop to the climbing state";
+  scene.body->isClimbing = false;
+  Run(0.1, true, 0.1);
+  EXPECT_FALSE(playing()) << "in the air";
+  scene.body->grounded = true;
+  Run(0.1, true, 0.1);
+  EXPECT_TRUE(playing());
+  Run(0.1, false, 0.1);
+  EXPECT_FALSE(playing()) << "standing still";
+  EXPECT_EQ(backend.count("run"), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#pragma once
+
+// A small game scene for the level catalogue: a chain of maps running from x = 0 (spawn) to
+// x = -300 (end), side by side along z, a player, the unlock screen, points and a race bar.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteSizeTable.h"
+#include "game/economy/PointControl.h"
+#include "game/gameplay/AIsControl.h"
+#include "game/gameplay/AiSmartBehaviour.h"
+#include "game/gameplay/LevelControl.h"
+#include "game/gameplay/Levels.h"
+#include "game/services/FirebaseAnalyticsControl.h"
+#include "game/startup/RemoteConfigController.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/device/ManualDeviceClock.h"
+#include "tests/game/support/GameplayDoubles.h"
+
+struct LevelsScene {
+  static constexpr float kSceneMaxPoint = 777;  // a map's own value before any tuning
+
+  engine::World world;
+  engine::MemoryStore store;
+  engine::SpriteSizeTable sprites;
+  sdk::Analytics analytics;
+  sdk::ManualDeviceClock clock{{2026, 3, 14, 12, 0, 0}};
+  RemoteConfigController* remote = nullptr;
+  RecordingPlayer* player = nullptr;
+  ScriptedBody* body = nullptr;
+  RecordingUi* ui = nullptr;
+  RecordingUnlockScreen* unlock = nullptr;
+  PointControl* points = nullptr;
+  Levels* levels = nullptr;
+  std::vector<LevelControl*> maps;
+  std::vector<RecordingWaves*> waves;
+  std::vector<engine::RectTransform*> markers;
+  std::function<void(PointControl&)> wirePoints;  // set before Build to wire its labels
+
+  LevelsScene() {
+    world.setService<engine::Store>(&store);
+    world.setService<engine::SpriteSizeTable>(&sprites);
+    world.setService<sdk::DeviceClock>(&clock);
+    world.setService<sdk::Analytics>(&analytics);
+  }
+
+  // The text value of the one parameter of each event with this name, oldest first.
+  std::vector<std::string> Events(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const auto& e : analytics.eventsNamed(name)) {
+      const auto* text =
+          e.parameters.empty() ? nullptr : std::get_if<std::string>(&e.parameters[0].value);
+      out.push_back(text ? *text : "");
+    }
+    return out;
+  }
+
+  static LevelData Tuning(float maxPoint, int addCup, int unlockCup) {
+    LevelData d;
+    d.maxPoint = maxPoint;
+    d.addPopint = maxPoint / 100;
+    d.reachPoint = 10;
+    d.addCup = addCup;
+    d.unlockCup = unlockCup;
+    d.waveSequence = 10;
+    d.waveNotice = 2;
+    return d;
+  }
+
+  // Builds the scene (stored values must be in place before). `climbers` per map.
+  void Build(int mapCount, const std::string& remoteLevels, std::vector<LevelData> defaults,
+             int climbers = 3) {
+    world.createObject("Analytics").addComponent<FirebaseAnalyticsControl>();
+    remote = &world.createObject("Remote").addComponent<RemoteConfigController>();
+    remote->dataLevelConfig = remoteLevels;
+    remote->isFetching = false;  // start-up has applied the remote values
+    remote->isInit = true;
+
+    auto& playerObject = world.createObject("Player");
+    player = &playerObject.addComponent<RecordingPlayer>();
+    auto& bodyObject = world.createObject("PlayerBody");
+    body = &bodyObject.addComponent<ScriptedBody>();
+    player->curChar = body;
+
+    auto& uiObject = world.createObject("Ui");
+    ui = &uiObject.addComponent<RecordingUi>();
+    unlock = &world.createObject("UnlockScreen").addComponent<RecordingUnlockScreen>();
+    ui->popupUnlock = unlock;
+    // Held inactive so that its labels are in place when it wakes, as in a loaded scene.
+    auto& pointsObject = world.createObject("Points");
+    pointsObject.setActive(false);
+    points = &pointsObject.addComponent<PointControl>();
+    if (wirePoints) wirePoints(*points);
+    pointsObject.setActive(true);
+
+    auto& barObject = world.createObject("RaceBar");
+    barObject.addComponent<engine::RectTransform>();
+    std::vector<engine::Image*> images;
+    for (int k = 0; k <= climbers; ++k) {
+      auto& m = world.createObject("Marker" + std::to_string(k), &barObject.transform());
+      markers.push_back(&m.addComponent<engine::RectTransform>());
+      markers.back()->anchoredPosition = {0, 12.0f * k};
+      images.push_back(&m.addComponent<engine::Image>());
+    }
+
+    for (int i = 0; i < mapCount; ++i) {
+      auto& mapObject = world.createObject("Map" + std::to_string(i + 1));
+      mapObject.transform().setPosition({0, 0, 60.0f * i});
+      auto& map = mapObject.addComponent<LevelControl>();
+      map.maxPoint = kSceneMaxPoint;
+      auto& spawn = world.createObject("Spawn", &mapObject.transform());
+      spawn.transform().setLocalPosition({0, 0, 0});
+      auto& end = world.createObject("End", &mapObject.transform());
+      end.transform().setLocalPosition({-300, 0, 0});
+      map.posSpawn = &spawn.transform();
+      map.posEnd = &end.transform();
+      auto& wavesObject = world.createObject("Waves", &mapObject.transform());
+      auto& w = wavesObject.addComponent<RecordingWaves>();
+      map.wave = &w;
+      auto& adsObject = world.createObject("Ads", &mapObject.transform());
+      map.adsObject = &adsObject;
+      auto& aisObject = world.createObject("Climbers", &mapObject.transform());
+      map.levelAis = &aisObject.addComponent<AIsControl>();
+      for (int k = 0; k < climbers; ++k) {
+        auto& c = world.createObject("Climber", &aisObject.transform());
+        map.levelAis->ais.push_back(&c.addComponent<AiSmartBehaviour>());
+        std::string icon = "climber" + std::to_string(k) + "_map" + std::to_string(i + 1);
+        map.spriteAis.push_back(icon);
+        sprites.set(icon, {40.0f + k, 40.0f + i});
+      }
+      maps.push_back(&map);
+      waves.push_back(&w);
+    }
+
+    auto& levelsObject = world.createObject("Levels");
+    levels = &levelsObject.addComponent<Levels>();
+    levels->_levels = maps;
+    levels->defaulData = std::move(defaults);
+    levels->itemsBarRace = images;
+    levels->minRect = -400;
+    levels->maxRect = 400;
+  }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) world.step(1.0 / 60);
+  }
+  void PlacePlayer(float x) {
+    body->transform().setPosition({x, 0, maps[0]->posSpawn->position().z});
+  }
+};
