@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace engine {
 
@@ -15,6 +16,10 @@ float Canvas::scaleFactor() const {
   float logW = std::log2(screenSize.x / referenceResolution.x);
   float logH = std::log2(screenSize.y / referenceResolution.y);
   return std::exp2(logW + (logH - logW) * m);
+}
+
+void Canvas::awake() {
+  if (auto* events = world().system<UiEventSystem>()) screenSize = events->screenSize();
 }
 
 bool Canvas::isRootCanvas() const {

@@ -18,12 +18,16 @@ class Canvas : public Component {
   glm::vec2 referenceResolution{1920.0f, 1080.0f};  // [Limit: > 0]
   float matchWidthOrHeight = 0.5f;                  // [0, 1]
   int sortOrder = 0;
-  glm::vec2 screenSize{1920.0f, 1080.0f};  // pixels; set by the host (UiEventSystem::setScreenSize)
+  glm::vec2 screenSize{1920.0f,
+                       1080.0f};  // pixels; the host sets it (UiEventSystem::setScreenSize)
 
   // Screen pixels per canvas unit.
   float scaleFactor() const;
   // True when no ancestor has a Canvas.
   bool isRootCanvas() const;
+
+  // Takes the screen size from the world's UiEventSystem, when there is one.
+  void awake() override;
 };
 
 }  // namespace engine

@@ -78,6 +78,14 @@ void RectTransform::setScreenPosition(glm::vec2 screen) {
   anchoredPosition += parent.frame.toLocal(screen) - pivotInParent(parent.rect);
 }
 
+bool RectTransform::screenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screen,
+                                                       glm::vec2* local) {
+  UiFrame f = rect.frame();
+  if (!f.invertible()) return false;
+  *local = f.toLocal(screen);
+  return true;
+}
+
 void RectTransform::setSize(glm::vec2 s) {
   if (ownRootCanvas(gameObject())) return;
   sizeDelta = s - parentLayout().rect.size() * (anchorMax - anchorMin);

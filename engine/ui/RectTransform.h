@@ -48,6 +48,13 @@ class RectTransform : public Component {
   // The root canvas above (or on) this element, or null.
   Canvas* rootCanvas() const;
 
+  // The screen point in this element's local units (relative to its pivot); false, leaving
+  // `local` alone, when the element has collapsed to a zero scale.
+  static bool screenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screen,
+                                                 glm::vec2* local);
+  // True when the screen point lies in the element's screen rectangle.
+  bool containsScreenPoint(glm::vec2 screen) const { return screenRect().contains(screen); }
+
   // Sets sizeDelta so that size() becomes `size` under the current anchors.
   void setSize(glm::vec2 size);
 
