@@ -54,6 +54,7 @@ TEST_F(Tweens, EveryKindLandsExactlyOnItsEndValueAndCompletesOnce) {
   parent.transform().setPosition({10, 0, 0});
   GameObject& child = w.createObject("child", &parent.transform());
   GameObject& mover = w.createObject("mover");
+  auto& badge = w.createObject("badge").addComponent<engine::RectTransform>();
   float value = 0.1f;
   int completions = 0;
   auto done = [&] { ++completions; };
@@ -66,6 +67,7 @@ TEST_F(Tweens, EveryKindLandsExactlyOnItsEndValueAndCompletesOnce) {
       .onComplete(done);
   tweens.move(child.transform(), {1.1f, -2.3f, 0.7f}, 0.5).setEase(Ease::InBack).onComplete(done);
   tweens.anchorPos(rect, {-250.3f, 99.9f}, 0.4).setEase(Ease::OutCubic).onComplete(done);
+  tweens.move(badge, {300.5f, 200.25f}, 0.25).onComplete(done);  // a UI element to a screen point
   tweens.fade(group, 0.3f, 0.45).onComplete(done);
   tweens.fade(image, 0.1f, 0.2).setEase(Ease::InOutQuad).onComplete(done);
   tweens.fade(text, 0.7f, 0.6).setEase(Ease::InQuad).onComplete(done);
@@ -78,14 +80,16 @@ TEST_F(Tweens, EveryKindLandsExactlyOnItsEndValueAndCompletesOnce) {
   EXPECT_NEAR(child.transform().position().x, 1.1f, 1e-5);
   EXPECT_NEAR(child.transform().position().y, -2.3f, 1e-5);
   EXPECT_EQ(rect.anchoredPosition, glm::vec2(-250.3f, 99.9f));
+  EXPECT_NEAR(badge.screenPosition().x, 300.5f, 1e-3);
+  EXPECT_NEAR(badge.screenPosition().y, 200.25f, 1e-3);
   EXPECT_EQ(group.alpha(), 0.3f);
   EXPECT_EQ(image.alpha(), 0.1f);
   EXPECT_EQ(text.alpha(), 0.7f);
   EXPECT_EQ(image.fillAmount(), 0.33f);
   EXPECT_EQ(value, 0.9f);
-  EXPECT_EQ(completions, 9);
+  EXPECT_EQ(completions, 10);
   play(1.0);
-  EXPECT_EQ(completions, 9);
+  EXPECT_EQ(completions, 10);
   EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
