@@ -27,6 +27,12 @@ bool live(const Component* c) {
 World::World() = default;
 
 World::~World() {
+  shutdown();
+  systems_.clear();
+  services_.clear();
+}
+
+void World::shutdown() {
   tearingDown_ = true;
   // Routines first: their frames may refer to components.
   auto routines = std::move(routines_);
@@ -54,8 +60,14 @@ World::~World() {
     if (r->root) r->root.destroy();
   routines_.clear();
   objects_.clear();
-  systems_.clear();
-  services_.clear();
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
+  starting_.clear();
+  destroyQueue_.clear();
+  componentDestroyQueue_.clear();
+  invokes_.clear();
+  tearingDown_ = false;
 }
 
 void World::step(double realDelta) {

@@ -44,6 +44,10 @@ class World {
   World& operator=(const World&) = delete;
   // Destroys every object (onDisable, onDestroy) before anything else goes.
   ~World();
+  // Ends every routine and destroys every object (onDisable, onDestroy) now, keeping systems
+  // and services: lets a host tear the game down while the services it wired are still alive.
+  // Call between frames; the world is empty but usable afterwards.
+  void shutdown();
 
   void step(double realDeltaSeconds);
 
