@@ -27,6 +27,9 @@ bool live(const Component* c) {
 World::World() = default;
 
 World::~World() {
+  // Services lent with setService may already be gone (a test's locals, a host's members):
+  // forget them first so teardown hooks find none instead of a dangling one.
+  std::erase_if(services_, [](const auto& entry) { return !entry.second.owned; });
   shutdown();
   systems_.clear();
   services_.clear();

@@ -42,7 +42,9 @@ class World {
   World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
-  // Destroys every object (onDisable, onDestroy) before anything else goes.
+  // Destroys every object (onDisable, onDestroy) before anything else goes. Services lent with
+  // setService are forgotten before that (service<T>() answers null in teardown hooks); call
+  // shutdown() first to tear down with them still in place.
   ~World();
   // Ends every routine and destroys every object (onDisable, onDestroy) now, keeping systems
   // and services: lets a host tear the game down while the services it wired are still alive.

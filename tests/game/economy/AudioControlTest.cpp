@@ -38,10 +38,11 @@ class Sound : public ::testing::Test {
     return found;
   }
 
-  engine::World world;
+  // Services outlive the world: its teardown still stops the sources.
   engine::MemoryStore store;
   engine::NullAudioBackend backend;
   engine::AudioClipLibrary clips;
+  engine::World world;
   AudioControl* audio = nullptr;
 };
 
