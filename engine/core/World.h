@@ -106,6 +106,8 @@ class World {
   T* service() const;
 
   bool inFrame() const { return inFrame_; }
+  // True while the world is being destroyed (hooks still run, game events should not).
+  bool tearingDown() const { return tearingDown_; }
 
  private:
   friend class Component;

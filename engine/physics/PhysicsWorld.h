@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/System.h"
+#include "engine/physics/BoxShape.h"
+
+namespace engine {
+
+class BoxCollider;
+class CharacterBody;
+class CharacterTrigger;
+class World;
+
+// The character physics of a world: solid and trigger BoxColliders, CharacterBodies (and
+// their Ragdolls) and CharacterTrigger volumes, stepped once per fixed step. Components find
+// it as a World service; install() adds it on first use, so scenes need no set-up.
+//
+// A step: boxes enabled since the last step get their pose read (trigger and movable boxes
+// every step); then every body in enabling order moves (see CharacterBody); then each body
+// is checked against the trigger volumes and the enter/stay/exit hooks run (exits, stays,
+// enters). Solid static boxes sit in a uniform grid over x/z, rebuilt after boxes come or go.
+class PhysicsWorld final : public System {
+ public:
+  explicit PhysicsWorld(World& world) : world_(world) {}
+  // The physics of `world`: added as a system and a service the first time.
+  static PhysicsWorld& install(World& world);
+
+  float gravity = 30;   // downward acceleration, units/s^2. [Limit: >= 0]
+  float cellSize = 16;  // grid cell edge, units; takes effect at the next rebuild. [Limit: > 0]
+
+  int order() const override { return -100; }  // before other fixed-step systems
+  void fixedStep(World& world, double dt) override;
+
+  std::size_t bodyCount() const;
+  std::size_t solidBoxCount() const { return solidCount_; }
+  std::size_t triggerBoxCount() const { return triggerSlots_.size(); }
+  // Highest top of a solid box under the vertical line through `point`, no lower than
+  // point.y - maxDistance and no higher than point.y; false when there is none.
+  bool groundBelow(const glm::vec3& point, float maxDistance, float& height);
+
+ private:
+  friend class BoxCollider;
+  friend class CharacterBody;
+  friend class CharacterTrigger;
+  friend class Ragdoll;
+
+  struct Slot {
+    BoxShape shape;
+    BoxCollider* owner = nullptr;        // null: free slot
+    CharacterTrigger* volume = nullptr;  // trigger boxes: the volume they belong to
+    std::uint32_t stamp = 0;
+    bool trigger = false;
+    bool dynamic = false;  // pose re-read every step
+    bool climbable = false;
+  };
+  struct Membership {
+    CharacterTrigger* volume;
+    CharacterBody* body;
+    bool seen;
+  };
+
+  void addBox(BoxCollider& box);
+  void removeBox(BoxCollider& box);
+  const BoxShape& shapeOf(int slot) const { return slots_[slot].shape; }
+  void addBody(CharacterBody& body);
+  void removeBody(CharacterBody& body);
+  void forgetTrigger(CharacterTrigger& volume);
+  bool isInside(const CharacterTrigger& volume, const CharacterBody& body) const;
+
+  void sync();
+  void readPose(Slot& s);
+  void rebuildGrid();
+  // Solid boxes whose bounds overlap [lo, hi], into `out` (slot indices).
+  void gatherSolids(const glm::vec3& lo, const glm::vec3& hi, std::vector<std::uint32_t>& out);
+  const Slot& slot(std::uint32_t i) const { return slots_[i]; }
+  void triggerPass();
+
+  World& world_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::vector<std::uint32_t> pendingSlots_;
+  std::vector<std::uint32_t> dynamicSolids_;
+  std::vector<std::uint32_t> triggerSlots_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid_;
+  float gridCell_ = 16;
+  bool gridDirty_ = false;
+  std::size_t solidCount_ = 0;
+  std::uint32_t stamp_ = 0;
+
+  std::vector<CharacterBody*> bodies_;
+  bool steppingBodies_ = false;
+  std::vector<Membership> members_;
+  struct Event {
+    int kind;  // 0 exit, 1 stay, 2 enter
+    CharacterTrigger* volume;
+    CharacterBody* body;
+  };
+  std::vector<Event> events_, ordered_;
+  // Highest solid top under the cylinder footprint at `feet` (radius 0: a point), within
+  // [feet.y - maxDistance, feet.y]; null when there is none.
+  BoxCollider* findGround(const glm::vec3& feet, float radius, float maxDistance, float& height);
+  std::vector<std::uint32_t> scratch_, near_;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// A list of handlers called in the order they were added. Handlers may add or remove handlers
+// (their own included) while the signal fires: removed ones are skipped, added ones first run
+// at the next firing.
+template <class... Args>
+class Signal {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  // Returns an id for remove(); ids start at 1, so 0 can mean "not subscribed".
+  int add(Handler handler) {
+    if (!handler) return 0;
+    handlers_.push_back({next_, std::move(handler)});
+    return next_++;
+  }
+  // Unknown or already removed ids are ignored.
+  void remove(int id) {
+    for (auto& h : handlers_)
+      if (h.id == id) h.id = 0;
+    if (firing_ == 0) compact();
+  }
+  void clear() {
+    for (auto& h : handlers_) h.id = 0;
+    if (firing_ == 0) compact();
+  }
+  bool empty() const {
+    for (auto& h : handlers_)
+      if (h.id != 0) return false;
+    return true;
+  }
+
+  void operator()(Args... args) {
+    if (handlers_.empty()) return;
+    ++firing_;
+    for (std::size_t i = 0, n = handlers_.size(); i < n; ++i)
+      if (handlers_[i].id != 0) {
+        Handler h = handlers_[i].fn;  // the vector may grow while it runs
+        h(args...);
+      }
+    if (--firing_ == 0) compact();
+  }
+
+ private:
+  struct Entry {
+    int id;
+    Handler fn;
+  };
+  void compact() {
+    std::erase_if(handlers_, [](const Entry& e) { return e.id == 0; });
+  }
+  std::vector<Entry> handlers_;
+  int next_ = 1;
+  int firing_ = 0;
+};
+
+}  // namespace engine
