@@ -10,6 +10,10 @@ AdmobSdk::AdmobSdk(engine::World& world, AdNetworkProfile profile, AdPresenter& 
 
 AdmobSdk::~AdmobSdk() = default;
 
+AdNetworkProfile& AdmobSdk::profile() {
+  return core_->profile;
+}
+
 bool AdmobSdk::initialized() const {
   return core_->initialized;
 }

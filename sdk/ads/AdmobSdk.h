@@ -60,6 +60,9 @@ class AdmobSdk {
   std::shared_ptr<AdmobBannerView> createBannerView(const std::string& adUnitId, AdmobAdSize size,
                                                     AdmobAdPosition position);
 
+  // The profile in force; edits apply to later requests.
+  AdNetworkProfile& profile();
+
   // Inspection: unit ids of every load request of "interstitial", "rewarded", "appopen",
   // "native" in request order; the banner views made so far.
   const std::vector<std::string>& loadRequests(const std::string& format) const;

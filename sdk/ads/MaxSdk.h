@@ -132,6 +132,9 @@ class MaxSdk {
   MaxFullScreenEvents appOpen;
   MaxBannerEvents banner;
 
+  // The profile in force; edits apply to later requests.
+  AdNetworkProfile& profile() { return profile_; }
+
   // Inspection, for tests and session summaries.
   const std::string& sdkKey() const { return sdkKey_; }
   int initializeCalls() const { return initializeCalls_; }

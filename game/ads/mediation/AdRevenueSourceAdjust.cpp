@@ -4,8 +4,10 @@
 
 namespace {
 constexpr std::array<std::string_view, 11> kSources = {
-    "applovin_max_sdk", "admob_sdk",     "ironsource_sdk", "admost_sdk", "other_sdk", "helium_chartboost_sdk",
-    "adx_sdk",          "publisher_sdk", "tradplus_sdk",   "topon_sdk",  "mopub",
+    "applovin_max_sdk", "admob_sdk",     "ironsource_sdk",
+    "admost_sdk",       "other_sdk",     "helium_chartboost_sdk",
+    "adx_sdk",          "publisher_sdk", "tradplus_sdk",
+    "topon_sdk",        "mopub",
 };
 constexpr std::array<std::string_view, 7> kFormats = {
     "banner", "rewarded", "interstitial", "native", "mrec", "appopen", "immersive",

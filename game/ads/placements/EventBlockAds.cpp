@@ -8,6 +8,10 @@ void raise(const std::vector<std::function<void()>>& list) {
 }
 }  // namespace
 
-void EventBlockAds::onEnable() { raise(actEnable); }
+void EventBlockAds::onEnable() {
+  raise(actEnable);
+}
 
-void EventBlockAds::onDisable() { raise(actDisable); }
+void EventBlockAds::onDisable() {
+  raise(actDisable);
+}

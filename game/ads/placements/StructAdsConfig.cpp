@@ -26,8 +26,10 @@ float readFloat(const json::Json& v) {
 StructInfoAds readInfo(const json::Json& v) {
   if (!v.is_object()) throw WrongKind("a placement is not an object");
   StructInfoAds info;
-  if (const json::Json* s = json::member(v, "IsShow"); s && !s->is_null()) info.isShow = readBool(*s);
-  if (const json::Json* t = json::member(v, "TimeShow"); t && !t->is_null()) info.timeShow = readFloat(*t);
+  if (const json::Json* s = json::member(v, "IsShow"); s && !s->is_null())
+    info.isShow = readBool(*s);
+  if (const json::Json* t = json::member(v, "TimeShow"); t && !t->is_null())
+    info.timeShow = readFloat(*t);
   return info;
 }
 

@@ -15,7 +15,8 @@ class StructAdsConfig {
   // The first banner's switch; absent when the document says null. Only isShow is used.
   std::optional<StructInfoAds> configBanner = StructInfoAds{};
   // The interstitial placements; absent when the document says null.
-  std::optional<std::map<std::string, StructInfoAds>> structAds = std::map<std::string, StructInfoAds>{};
+  std::optional<std::map<std::string, StructInfoAds>> structAds =
+      std::map<std::string, StructInfoAds>{};
 
   std::optional<StructInfoAds>& ConfigBanner() { return configBanner; }
   std::optional<std::map<std::string, StructInfoAds>>& StructAds() { return structAds; }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+class AdsControl;
+class AdsManager;
+class AdmobAutoFloorManager;
+class AdmobBanner;
+class MaxMediation;
+class NativeAdmobManager;
+
+// The advertising objects of the loading scene, wired to each other as the scene sets them.
+struct AdsObjects {
+  AdsControl* control = nullptr;
+  MaxMediation* maxMediation = nullptr;
+  AdmobAutoFloorManager* admobAutoFloorManager = nullptr;
+  AdmobBanner* admobBanner = nullptr;
+  NativeAdmobManager* nativeAdmobManager = nullptr;
+  AdsManager* manager = nullptr;
+  engine::GameObject* blockShowAds = nullptr;  // the controller's overlay, inactive
+  engine::GameObject* blockAds = nullptr;      // the placement facade's lead-in overlay, inactive
+  engine::GameObject* noAdPanel = nullptr;     // the no-ad notice, inactive
+};
+
+// Creates the objects in the scene being built (or the active one). Both root objects survive
+// scene loads; the overlays and the notice are their children. The network stand-ins are
+// services of the world (sdk::MaxSdk, sdk::AdmobSdk), looked up when used.
+AdsObjects CreateAdsObjects(engine::World& world, const std::string& defaultData = {});
