@@ -19,6 +19,7 @@
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/ads/MaxSdk.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustSdk.h"
 
 // A world with the advertising objects, the network and reporting stand-ins as services, an
@@ -35,15 +36,16 @@ class AdsTestWorld {
   static constexpr const char* kNeverFills =
       R"({"init": {"latency": 0.5}, "defaults": {"fillRate": 0, "loadLatency": 1}})";
 
+  // `eventLog` (may be null) receives the analytics and attribution lines; it must outlive this.
   explicit AdsTestWorld(const std::string& maxProfile = kMaxFills,
-                        const std::string& admobProfile = kNeverFills) {
+                        const std::string& admobProfile = kNeverFills, sdk::EventLog* eventLog = nullptr) {
     world.setService<engine::Store>(&store);
     presenter = &world.emplaceService<sdk::HeadlessAdPresenter>(world);
     world.setService<sdk::AdPresenter>(presenter);
     max = &world.emplaceService<sdk::MaxSdk>(world, profile(maxProfile), *presenter);
     admob = &world.emplaceService<sdk::AdmobSdk>(world, profile(admobProfile), *presenter);
-    analytics = &world.emplaceService<sdk::Analytics>();
-    adjust = &world.emplaceService<sdk::AdjustSdk>();
+    analytics = &world.emplaceService<sdk::Analytics>(eventLog);
+    adjust = &world.emplaceService<sdk::AdjustSdk>(eventLog);
     engine::GameObject& services = world.createObject("Services");
     remote = &services.addComponent<RemoteConfigController>();
     remote->isFetching = false;
