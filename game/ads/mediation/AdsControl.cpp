@@ -15,10 +15,29 @@ AdsControl* AdsControl::Instance = nullptr;
 void AdsControl::awake() {
   Instance = this;
   world().dontDestroyOnLoad(gameObject());
+  ConnectRemoteConfig();
 }
 
 void AdsControl::onDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  if (RemoteConfigController* remote = RemoteConfigController::instance) {
+    remote->adsCheckOnPause = nullptr;
+    remote->adsReInitAllData = nullptr;
+  }
+}
+
+// The remote configuration reaches the controller through these calls; they go through
+// Instance so that they never outlive it.
+void AdsControl::ConnectRemoteConfig() {
+  RemoteConfigController* remote = RemoteConfigController::instance;
+  if (!remote) return;
+  remote->adsCheckOnPause = [] {
+    if (Instance) Instance->CheckOnPause();
+  };
+  remote->adsReInitAllData = [](const std::string& data) {
+    if (Instance) Instance->ReInitAllData(data);
+  };
 }
 
 void AdsControl::update() {
@@ -34,6 +53,7 @@ void AdsControl::update() {
 // ---- configuration ---------------------------------------------------------------------------
 
 void AdsControl::Init() {
+  ConnectRemoteConfig();
   const RemoteConfigController* remote = RemoteConfigController::instance;
   Init(remote ? remote->my_mediation : std::string());
 }

@@ -97,6 +97,7 @@ class AdsControl : public engine::Component {
   engine::Routine CallBanner();
 
  private:
+  void ConnectRemoteConfig();
   void ReadConfiguration(const std::string& data);  // steps 1 to 4 of an initialisation
   void StartManagers(bool reinit);                  // step 5
   void LowerOverlayIfNothingShown(bool wasShowing);

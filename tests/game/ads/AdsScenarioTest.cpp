@@ -13,7 +13,8 @@ namespace {
 const char* kTable = R"({"ConfigBanner": {"IsShow": true},
   "StructAds": {"btnRespawn": {"IsShow": true, "TimeShow": 15}, "interactPass": {"IsShow": true, "TimeShow": 15}}})";
 
-const char* kFloors = R"("dataAdmobAutoFloorFA": {"listManualID": [{"id": "fa-3", "value": 3}, {"id": "fa-1", "value": 1}],
+const char* kFloors =
+    R"("dataAdmobAutoFloorFA": {"listManualID": [{"id": "fa-3", "value": 3}, {"id": "fa-1", "value": 1}],
                            "idHi": "fa-hi", "idMe": "fa-me"},
                          "dataAdmobAutoFloorRW": {"listManualID": [{"id": "rw-2", "value": 2}], "idHi": "rw-hi", "idMe": ""})";
 
@@ -37,7 +38,8 @@ Session play(AdsTestWorld& t, double seconds) {
   const double dt = 1.0 / 60.0;
   double blockedFor = 0, nextBreak = 5, nextReward = 12;
   auto blocked = [&] {
-    return t.ads.blockAds->activeSelf() || t.ads.blockShowAds->activeSelf() || t.presenter->presenting();
+    return t.ads.blockAds->activeSelf() || t.ads.blockShowAds->activeSelf() ||
+           t.presenter->presenting();
   };
   for (double now = 0; now < seconds; now += dt) {
     if (now >= nextBreak && !blocked()) {
@@ -51,7 +53,8 @@ Session play(AdsTestWorld& t, double seconds) {
       nextReward += 45;
       ++s.rewardedRequests;
       t.ads.noAdPanel->setActive(false);
-      t.ads.manager->ShowRewaredAds([&s] { ++s.rewards; }, AdsPos::rwSpeed, [&s] { ++s.rewardedSettled; });
+      t.ads.manager->ShowRewaredAds([&s] { ++s.rewards; }, AdsPos::rwSpeed,
+                                    [&s] { ++s.rewardedSettled; });
       s.rewardedWithAnAd += t.ads.blockAds->activeSelf();
     }
     t.world.step(dt);
@@ -76,10 +79,11 @@ TEST(AdsScenario, WorkingNetworksShowBreaksAndReportTheirRevenueToAnalyticsAndAt
   std::filesystem::remove(path);
   {
     sdk::EventLog log(path);
-    AdsTestWorld t(R"({"init": {"latency": 0.8}, "defaults": {"fillRate": 1, "loadLatency": 1.5, "revenue": 0.004,
+    AdsTestWorld t(
+        R"({"init": {"latency": 0.8}, "defaults": {"fillRate": 1, "loadLatency": 1.5, "revenue": 0.004,
                         "closeAfter": 3, "networkName": "AppLovin", "user": {"action": "watch", "seconds": 4}},
                         "formats": {"rewarded": {"revenue": 0.01}}})",
-                   R"({"init": {"latency": 1}, "defaults": {"fillRate": 0, "loadLatency": 1}})", &log);
+        R"({"init": {"latency": 1}, "defaults": {"fillRate": 0, "loadLatency": 1}})", &log);
     startGame(t, AdsTestWorld::mediation(kFloors));
     Session s = play(t, 300);
 
@@ -91,16 +95,20 @@ TEST(AdsScenario, WorkingNetworksShowBreaksAndReportTheirRevenueToAnalyticsAndAt
     EXPECT_EQ(t.max->shows("interstitial"), s.breaksWithAnAd);
     EXPECT_EQ(s.rewardedWithAnAd, s.rewardedRequests);
     EXPECT_EQ(s.rewards, s.rewardedRequests) << "the simulated player watches every rewarded ad";
-    EXPECT_LT(s.longestBlocked, 1 + 4 + 0.5) << "never held behind an overlay longer than a lead-in and an ad";
+    EXPECT_LT(s.longestBlocked, 1 + 4 + 0.5)
+        << "never held behind an overlay longer than a lead-in and an ad";
     EXPECT_TRUE(t.max->bannerShown("max-bn"));
     int fullScreenImpressions = 0;
     for (const auto& e : t.analytics->eventsNamed("ad_impression"))
       if (std::get<std::string>(e.parameters[2].value) != "BANNER") ++fullScreenImpressions;
     EXPECT_EQ(fullScreenImpressions, s.breaksWithAnAd + s.rewardedWithAnAd);
-    EXPECT_EQ(t.analytics->eventsNamed("super_impression_ads").size(), t.analytics->eventsNamed("ad_impression").size());
+    EXPECT_EQ(t.analytics->eventsNamed("super_impression_ads").size(),
+              t.analytics->eventsNamed("ad_impression").size());
     EXPECT_EQ(t.adjust->tracked().size(), t.analytics->eventsNamed("ad_impression").size());
-    EXPECT_EQ(t.analytics->eventsNamed("ads_show").size(), static_cast<std::size_t>(s.breaksWithAnAd + s.rewardedWithAnAd));
-    EXPECT_EQ(t.analytics->eventsNamed("show_FA_ads").size(), static_cast<std::size_t>(s.breaksWithAnAd));
+    EXPECT_EQ(t.analytics->eventsNamed("ads_show").size(),
+              static_cast<std::size_t>(s.breaksWithAnAd + s.rewardedWithAnAd));
+    EXPECT_EQ(t.analytics->eventsNamed("show_FA_ads").size(),
+              static_cast<std::size_t>(s.breaksWithAnAd));
     EXPECT_FALSE(t.ads.blockAds->activeSelf());
     EXPECT_FALSE(t.ads.control->isShowingAds);
   }
@@ -158,8 +166,9 @@ TEST(AdsScenario, WhenTheNetworksNeverStartTheGameGoesOn) {
 }
 
 TEST(AdsScenario, AdmobFloorsServeWhenMaxHasNothing) {
-  AdsTestWorld t(AdsTestWorld::kNeverFills,
-                 R"({"init": {"latency": 0.5}, "defaults": {"fillRate": 0, "loadLatency": 1, "closeAfter": 2,
+  AdsTestWorld t(
+      AdsTestWorld::kNeverFills,
+      R"({"init": {"latency": 0.5}, "defaults": {"fillRate": 0, "loadLatency": 1, "closeAfter": 2,
                      "user": {"action": "watch", "seconds": 3}},
                      "units": {"fa-1": {"fillRate": 1, "revenue": 0.0015}, "rw-hi": {"fillRate": 1, "revenue": 0.004}}})");
   startGame(t, AdsTestWorld::mediation(kFloors));

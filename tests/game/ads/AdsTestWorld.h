@@ -38,7 +38,8 @@ class AdsTestWorld {
 
   // `eventLog` (may be null) receives the analytics and attribution lines; it must outlive this.
   explicit AdsTestWorld(const std::string& maxProfile = kMaxFills,
-                        const std::string& admobProfile = kNeverFills, sdk::EventLog* eventLog = nullptr) {
+                        const std::string& admobProfile = kNeverFills,
+                        sdk::EventLog* eventLog = nullptr) {
     world.setService<engine::Store>(&store);
     presenter = &world.emplaceService<sdk::HeadlessAdPresenter>(world);
     world.setService<sdk::AdPresenter>(presenter);

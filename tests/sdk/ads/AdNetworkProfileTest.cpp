@@ -74,6 +74,13 @@ TEST(AdNetworkProfile, ShippedProfilesLoad) {
         AdNetworkProfile::fromFile(std::string(TIDE_SOURCE_DIR) + "/content/sdk/" + name, &error);
     EXPECT_TRUE(p) << error;
   }
+  // The configured floor units fill less often the higher their floor.
+  auto admob = AdNetworkProfile::fromFile(std::string(TIDE_SOURCE_DIR) + "/content/sdk/admob.json");
+  ASSERT_TRUE(admob);
+  EXPECT_LT(admob->unit("interstitial", "admob-fa-floor-3.0").fillRate,
+            admob->unit("interstitial", "admob-fa-floor-0.5").fillRate);
+  EXPECT_GT(admob->unit("interstitial", "admob-fa-floor-3.0").revenue,
+            admob->unit("interstitial", "admob-fa-floor-0.5").revenue);
   std::string error;
   EXPECT_FALSE(AdNetworkProfile::fromFile("/nonexistent/profile.json", &error));
   EXPECT_NE(error.find("/nonexistent/profile.json"), std::string::npos);

@@ -7,14 +7,16 @@
 namespace {
 
 const char* kMaxSilent = R"({"init": {"outcome": "silent"}})";
-const char* kAdmobDry = R"({"init": {"latency": 0.5}, "defaults": {"fillRate": 0, "loadLatency": 0}})";
+const char* kAdmobDry =
+    R"({"init": {"latency": 0.5}, "defaults": {"fillRate": 0, "loadLatency": 0}})";
 
 const char* kFloorsFA = R"("dataAdmobAutoFloorFA": {"listManualID": [
     {"id": "fa-0.5", "value": 0.5}, {"id": "fa-1.0", "value": 1.0}, {"id": "fa-3.0", "value": 3.0}],
     "idHi": "H", "idMe": "M"})";
 
 // (unit id, game time) of every interstitial load request made while running `seconds`.
-std::vector<std::pair<std::string, double>> loads(AdsTestWorld& t, const std::string& format, double seconds) {
+std::vector<std::pair<std::string, double>> loads(AdsTestWorld& t, const std::string& format,
+                                                  double seconds) {
   std::vector<std::pair<std::string, double>> out;
   std::size_t seen = t.admob->loadRequests(format).size();
   const double dt = 1.0 / 60.0;
@@ -38,7 +40,8 @@ TEST(AdmobAutoFloorManager, WaterfallWalksDownThenRestartsAfterBothPauses) {
   ASSERT_GE(ids.size(), 6u);
   EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 6),
             (std::vector<std::string>{"fa-3.0", "fa-1.0", "fa-0.5", "H", "M", "fa-3.0"}));
-  for (int i = 1; i < 5; ++i) EXPECT_NEAR(seen[i].second - seen[i - 1].second, 2, 2.5 / 60) << "step " << i;
+  for (int i = 1; i < 5; ++i)
+    EXPECT_NEAR(seen[i].second - seen[i - 1].second, 2, 2.5 / 60) << "step " << i;
   EXPECT_NEAR(seen[5].second - seen[4].second, 2 + 10, 2.5 / 60) << "delayTime + delayReload";
   EXPECT_TRUE(t.world.log().contains("interstitial ad failed to load an ad with error : "));
 }
@@ -84,7 +87,8 @@ TEST(AdmobAutoFloorManager, ALoadAndItsUseRestartTheWalkFromTheTop) {
 }
 
 TEST(AdmobAutoFloorManager, NothingIsReadyWhileAdmobStarts) {
-  AdsTestWorld t(kMaxSilent, R"({"init": {"latency": 3}, "defaults": {"fillRate": 1, "loadLatency": 0}})");
+  AdsTestWorld t(kMaxSilent,
+                 R"({"init": {"latency": 3}, "defaults": {"fillRate": 1, "loadLatency": 0}})");
   t.start(AdsTestWorld::mediation(kFloorsFA), 1);
   AdmobAutoFloorManager& m = *t.ads.admobAutoFloorManager;
   EXPECT_TRUE(m.initAdmob);
@@ -97,7 +101,8 @@ TEST(AdmobAutoFloorManager, NothingIsReadyWhileAdmobStarts) {
 }
 
 TEST(AdmobAutoFloorManager, RewardedShowNeedsTheScreenFreeAndGrantsThroughTheController) {
-  AdsTestWorld t(kMaxSilent, R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0,
+  AdsTestWorld t(kMaxSilent,
+                 R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0,
       "revenue": 0.0015, "closeAfter": 1, "user": {"action": "watch", "seconds": 1}}})");
   t.start(AdsTestWorld::mediation(R"("dataAdmobAutoFloorRW": {"idHi": "rw-hi"})"));
   AdmobAutoFloorManager& m = *t.ads.admobAutoFloorManager;

@@ -9,7 +9,9 @@ const char* kMaxSilent = R"({"init": {"outcome": "silent"}})";
 }
 
 TEST(AdmobBanner, CollapsibleOnlyOnTheFirstRequestAndRetriesBackOff) {
-  AdsTestWorld t(kMaxSilent, R"({"init": {"latency": 0}, "formats": {"banner": {"fillRate": 0, "loadLatency": 0}}})");
+  AdsTestWorld t(
+      kMaxSilent,
+      R"({"init": {"latency": 0}, "formats": {"banner": {"fillRate": 0, "loadLatency": 0}}})");
   t.remote->banner_type = 1;
   t.remote->banner_collab = 0;
   t.start();
@@ -49,7 +51,9 @@ TEST(AdmobBanner, ShowBeforeAViewExistsDoesNothing) {
 }
 
 TEST(AdmobBanner, ShowHideAndAPaidImpression) {
-  AdsTestWorld t(kMaxSilent, R"({"init": {"latency": 0}, "formats": {"banner": {"fillRate": 1, "loadLatency": 0.5,
+  AdsTestWorld t(
+      kMaxSilent,
+      R"({"init": {"latency": 0}, "formats": {"banner": {"fillRate": 1, "loadLatency": 0.5,
                                    "revenue": 0.0002}}})");
   t.remote->banner_type = 1;
   t.start();

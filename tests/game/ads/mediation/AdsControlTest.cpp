@@ -14,7 +14,8 @@ TEST(AdsControl, ShowFAAdsBeforeInitialisationRunsTheActionAtOnce) {
 }
 
 TEST(AdsControl, WithoutAReadyAdOnlyTheLastActionWaitsForTheNextClose) {
-  AdsTestWorld t(R"({"init": {"latency": 0.5}, "defaults": {"fillRate": 1, "loadLatency": 5, "closeAfter": 1,
+  AdsTestWorld t(
+      R"({"init": {"latency": 0.5}, "defaults": {"fillRate": 1, "loadLatency": 5, "closeAfter": 1,
                      "user": {"action": "watch", "seconds": 1}}})");
   t.start();
   ASSERT_FALSE(t.ads.control->CheckFA());
@@ -82,15 +83,17 @@ TEST(AdsControl, RewardedActionWaitsForARewardAndRunsOnTheFollowingFrame) {
 }
 
 TEST(AdsControl, MaxRewardRunsTheActionOnTheFrameAfterTheRewardEvent) {
-  AdsTestWorld t(R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0, "closeAfter": 1,
+  AdsTestWorld t(
+      R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0, "closeAfter": 1,
                      "user": {"action": "watch", "seconds": 1}}})");
   t.start();
   int ran = 0;
   bool actionSawFlag = true;
   std::int64_t rewardFrame = -1, actionFrame = -1;
-  t.max->rewarded.onAdReceivedReward.subscribe([&](const std::string&, const sdk::MaxReward&, const sdk::MaxAdInfo&) {
-    rewardFrame = t.world.time().frameCount;
-  });
+  t.max->rewarded.onAdReceivedReward.subscribe(
+      [&](const std::string&, const sdk::MaxReward&, const sdk::MaxAdInfo&) {
+        rewardFrame = t.world.time().frameCount;
+      });
   t.ads.control->ShowReward([&] {
     ++ran;
     actionFrame = t.world.time().frameCount;
@@ -103,7 +106,8 @@ TEST(AdsControl, MaxRewardRunsTheActionOnTheFrameAfterTheRewardEvent) {
 }
 
 TEST(AdsControl, AnOverlayRaisedForAShowThatNeverStartsIsLowered) {
-  AdsTestWorld t(R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0, "closeAfter": 1,
+  AdsTestWorld t(
+      R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0, "closeAfter": 1,
                      "user": {"action": "watch", "seconds": 1}}})");
   t.start();
   ASSERT_TRUE(t.ads.control->CheckFA());
@@ -132,7 +136,8 @@ TEST(AdsControl, ModeTwoRoutesBannerToAMaxManagerThatNeverStarted) {
   t.run(1);
   EXPECT_TRUE(t.presenter->presented().empty());
   EXPECT_FALSE(t.ads.control->CheckFA());
-  EXPECT_FALSE(t.ads.control->isLoadOpenAdsDone) << "a configuration is present: start-up waits out its time";
+  EXPECT_FALSE(t.ads.control->isLoadOpenAdsDone)
+      << "a configuration is present: start-up waits out its time";
 }
 
 TEST(AdsControl, BannerTypeTwoChoosesTheAdmobBannerWhichNeverLoads) {
@@ -162,9 +167,11 @@ TEST(AdsControl, FirstGameBannerShowsOnTheFrameAfterABannerBecomesAvailable) {
 
 TEST(AdsControl, ConsentFlowIsShownOnlyInGdprGeography) {
   for (const char* geography : {"GDPR", "Other"}) {
-    AdsTestWorld t(std::string(R"({"init": {"latency": 0, "consentGeography": ")") + geography + "\"}}");
+    AdsTestWorld t(std::string(R"({"init": {"latency": 0, "consentGeography": ")") + geography +
+                   "\"}}");
     t.start();
-    EXPECT_EQ(t.max->cmpService().shownCount(), std::string(geography) == "GDPR" ? 1 : 0) << geography;
+    EXPECT_EQ(t.max->cmpService().shownCount(), std::string(geography) == "GDPR" ? 1 : 0)
+        << geography;
   }
 }
 
@@ -197,4 +204,16 @@ TEST(AdsControl, CheckOnPauseReStartsAnAdmobThatFailedToStart) {
   EXPECT_EQ(t.admob->initializeCalls(), 2);
   t.ads.control->CheckOnPause();  // still starting: nothing more
   EXPECT_EQ(t.admob->initializeCalls(), 2);
+}
+
+TEST(AdsControl, RemoteConfigurationReachesTheControllerThroughItsCalls) {
+  AdsTestWorld t;
+  t.start();
+  ASSERT_TRUE(t.remote->adsReInitAllData);
+  ASSERT_TRUE(t.remote->adsCheckOnPause);
+  t.remote->adsReInitAllData(AdsTestWorld::mediation(R"("idRW": "max-rw-2")"));
+  EXPECT_EQ(t.ads.maxMediation->idRWMax, "max-rw-2");
+  t.world.destroy(*t.ads.control);
+  t.run(0.1);
+  EXPECT_FALSE(t.remote->adsReInitAllData) << "no call into a controller that is gone";
 }

@@ -17,7 +17,9 @@ class FirebaseEventTest : public ::testing::Test {
     remote = &world.createObject("Remote").addComponent<RemoteConfigController>();
     remote->isFetching = false;
   }
-  static std::string text(const sdk::Analytics::Parameter& p) { return std::get<std::string>(p.value); }
+  static std::string text(const sdk::Analytics::Parameter& p) {
+    return std::get<std::string>(p.value);
+  }
 
   sdk::Analytics analytics;
   sdk::AdjustSdk adjust;
@@ -30,14 +32,15 @@ class FirebaseEventTest : public ::testing::Test {
 TEST_F(FirebaseEventTest, ImpressionGoesToBothEventsWithTheirWeightsAndUnweightedToAttribution) {
   remote->value_impress_ads = 2;
   remote->value_super_impression_ads = 0;
-  FirebaseEvent::LogEventAdsImpresstion(world, AdRevenueSourceAdjust::applovin_max_sdk, "max-fa", "placement",
-                                        "INTER", 0.0035, "AppLovin");
+  FirebaseEvent::LogEventAdsImpresstion(world, AdRevenueSourceAdjust::applovin_max_sdk, "max-fa",
+                                        "placement", "INTER", 0.0035, "AppLovin");
   ASSERT_EQ(analytics.events().size(), 2u);
   const auto& first = analytics.events()[0];
   const auto& second = analytics.events()[1];
   EXPECT_EQ(first.name, "ad_impression");
   EXPECT_EQ(second.name, "super_impression_ads");
-  const char* names[] = {"ad_platform", "ad_unit_name", "ad_format", "value", "currency", "ad_source"};
+  const char* names[] = {"ad_platform", "ad_unit_name", "ad_format",
+                         "value",       "currency",     "ad_source"};
   for (const auto* e : {&first, &second}) {
     ASSERT_EQ(e->parameters.size(), 6u);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(e->parameters[i].name, names[i]);
@@ -59,7 +62,8 @@ TEST_F(FirebaseEventTest, ImpressionGoesToBothEventsWithTheirWeightsAndUnweighte
 
 TEST_F(FirebaseEventTest, NothingIsReportedWhileAFetchIsInFlightButCountsAre) {
   remote->isFetching = true;
-  FirebaseEvent::LogEventAdsImpresstion(world, AdRevenueSourceAdjust::admob_sdk, "", "", "banner", 0.001, "");
+  FirebaseEvent::LogEventAdsImpresstion(world, AdRevenueSourceAdjust::admob_sdk, "", "", "banner",
+                                        0.001, "");
   EXPECT_TRUE(analytics.events().empty());
   EXPECT_TRUE(adjust.tracked().empty());
   FirebaseEvent::LogFAADsCount(world);

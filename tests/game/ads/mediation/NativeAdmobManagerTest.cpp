@@ -25,15 +25,17 @@ const char* kThreeIds = R"({"isEnable": true, "timeDestroy": 30, "listId": ["n1"
 }  // namespace
 
 TEST_F(NativeAdmobManagerTest, FourthPassWithoutAFillPausesThreeMinutesThenStartsOver) {
-  make(R"({"init": {"latency": 0}, "formats": {"native": {"fillRate": 0, "loadLatency": 0.1, "noFillAnswer": "empty"}}})",
-       kThreeIds);
+  make(
+      R"({"init": {"latency": 0}, "formats": {"native": {"fillRate": 0, "loadLatency": 0.1, "noFillAnswer": "empty"}}})",
+      kThreeIds);
   native->RequestNativeAds();
   t->run(5);
   EXPECT_EQ(requests(), 12u);  // four passes over three ids
   EXPECT_TRUE(native->isWaitingLoad);
   EXPECT_EQ(native->indexContinue, 4);
   const auto& ids = t->admob->loadRequests("native");
-  EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 4), (std::vector<std::string>{"n1", "n2", "n3", "n1"}));
+  EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 4),
+            (std::vector<std::string>{"n1", "n2", "n3", "n1"}));
   EXPECT_TRUE(t->world.log().contains(
       "Unexpected error: Native Overlay ad load event  fired with null ad and null error."));
   native->RequestNativeAd(0);  // paused: ignored
@@ -58,8 +60,9 @@ TEST_F(NativeAdmobManagerTest, ALoadErrorWalksOnLikeAnEmptyAnswer) {
 }
 
 TEST_F(NativeAdmobManagerTest, LoadedOverlayIsRenderedAndPaysOnce) {
-  make(R"({"init": {"latency": 0}, "formats": {"native": {"fillRate": 1, "loadLatency": 0.1, "revenue": 0.0008}}})",
-       kThreeIds);
+  make(
+      R"({"init": {"latency": 0}, "formats": {"native": {"fillRate": 1, "loadLatency": 0.1, "revenue": 0.0008}}})",
+      kThreeIds);
   EXPECT_FALSE(native->CheckNative());  // asks for one
   t->run(0.5);
   ASSERT_TRUE(native->nativeOverlay);
@@ -72,7 +75,8 @@ TEST_F(NativeAdmobManagerTest, LoadedOverlayIsRenderedAndPaysOnce) {
   EXPECT_EQ(style->primaryText.fontSize, 9);
   EXPECT_EQ(style->secondaryText.fontSize, 8);
   EXPECT_EQ(native->nativeOverlay->renderedPosition(), sdk::AdmobAdPosition::Bottom);
-  EXPECT_EQ(native->nativeOverlay->options().mediaAspectRatio, sdk::NativeAdOptions::MediaAspectRatio::Any);
+  EXPECT_EQ(native->nativeOverlay->options().mediaAspectRatio,
+            sdk::NativeAdOptions::MediaAspectRatio::Any);
   EXPECT_TRUE(t->world.log().contains("Rendering Native Overlay ad."));
   EXPECT_TRUE(t->world.log().contains("App open ad paid 800 USD."));
   ASSERT_EQ(t->adjust->tracked().size(), 1u);
@@ -92,7 +96,8 @@ TEST_F(NativeAdmobManagerTest, LoadedOverlayIsRenderedAndPaysOnce) {
 }
 
 TEST_F(NativeAdmobManagerTest, RefreshOnlyAfterTheOverlayIsOldEnough) {
-  make(R"({"init": {"latency": 0}, "formats": {"native": {"fillRate": 1, "loadLatency": 0.1}}})", kThreeIds);
+  make(R"({"init": {"latency": 0}, "formats": {"native": {"fillRate": 1, "loadLatency": 0.1}}})",
+       kThreeIds);
   native->RequestNativeAds();
   t->run(0.5);
   auto first = native->nativeOverlay;

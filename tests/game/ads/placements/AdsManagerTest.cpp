@@ -23,7 +23,9 @@ class AdsManagerTest : public ::testing::Test {
   }
   // Runs until no break is pending and nothing is on screen, for at most `seconds`.
   void settle(double seconds = 10) {
-    for (double s = 0; s < seconds && (manager().BreakPending() || t.ads.control->isShowingAds); s += 1.0 / 60) t.frame();
+    for (double s = 0; s < seconds && (manager().BreakPending() || t.ads.control->isShowingAds);
+         s += 1.0 / 60)
+      t.frame();
   }
   std::size_t adsShown(const std::string& position) {
     std::size_t n = 0;

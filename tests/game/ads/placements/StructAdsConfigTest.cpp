@@ -36,7 +36,8 @@ TEST(StructAdsConfig, NullFailuresAndAbsentMembers) {
       {R"({"StructAds": {"btnClaim": {"IsShow": "yes"}}})", StructAdsConfig::Read::Failed},
       {R"({"StructAds": {"btnClaim": {"TimeShow": "10"}}})", StructAdsConfig::Read::Failed},
       {R"({"StructAds": [1]})", StructAdsConfig::Read::Failed},
-      {R"({"StructAds": {"btnClaim": {"IsShow": 1, "TimeShow": 2.5}}})", StructAdsConfig::Read::Table},
+      {R"({"StructAds": {"btnClaim": {"IsShow": 1, "TimeShow": 2.5}}})",
+       StructAdsConfig::Read::Table},
   };
   for (const auto& c : cases) {
     StructAdsConfig table;
@@ -47,7 +48,8 @@ TEST(StructAdsConfig, NullFailuresAndAbsentMembers) {
     }
   }
   StructAdsConfig table;
-  ASSERT_EQ(StructAdsConfig::Parse(R"({"ConfigBanner": null, "StructAds": null})", table), StructAdsConfig::Read::Table);
+  ASSERT_EQ(StructAdsConfig::Parse(R"({"ConfigBanner": null, "StructAds": null})", table),
+            StructAdsConfig::Read::Table);
   EXPECT_FALSE(table.configBanner);
   EXPECT_FALSE(table.structAds);
   ASSERT_EQ(StructAdsConfig::Parse("{}", table), StructAdsConfig::Read::Table);
