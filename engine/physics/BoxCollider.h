@@ -18,10 +18,10 @@ class PhysicsWorld;
 // ("Ground", "Mud"...). Registered with the world's PhysicsWorld (installed on first use)
 // while the component is active and enabled.
 //
-// Solid boxes are static: their pose is read at the first physics step after they are
-// enabled. Call refresh() after moving a static box or changing its fields, or set `movable`
-// before enabling it to have its pose re-read every step. Trigger boxes are re-read every
-// step (volumes may be animated).
+// The fields and the pose are read again at the first physics step after the box is enabled,
+// so a loader may set them after addComponent. Solid boxes are static from then on: call
+// refresh() after moving one or changing its fields, or set `movable` to have its pose re-read
+// every step. Trigger boxes are re-read every step (volumes may be animated and scaled).
 class BoxCollider final : public Component {
  public:
   glm::vec3 center{0.0f};

@@ -34,11 +34,6 @@ float BoxShape::footprintDistance(const glm::vec3& world) const {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-bool BoxShape::boundsOverlap(const glm::vec3& lo, const glm::vec3& hi) const {
-  return lo.x <= max_.x && hi.x >= min_.x && lo.y <= max_.y && hi.y >= min_.y && lo.z <= max_.z &&
-         hi.z >= min_.z;
-}
-
 bool BoxShape::overlapsCylinder(const glm::vec3& feet, float radius, float height) const {
   if (feet.y >= top() - kSkin || feet.y + height <= bottom() + kSkin) return false;
   float d = footprintDistance(feet);

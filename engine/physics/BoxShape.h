@@ -29,7 +29,10 @@ class BoxShape {
   // True when the upright cylinder standing at `feet` overlaps the box (touching is not).
   bool overlapsCylinder(const glm::vec3& feet, float radius, float height) const;
   // World bounds of the cylinder overlap the box's bounds.
-  bool boundsOverlap(const glm::vec3& lo, const glm::vec3& hi) const;
+  bool boundsOverlap(const glm::vec3& lo, const glm::vec3& hi) const {
+    return lo.x <= max_.x && hi.x >= min_.x && lo.z <= max_.z && hi.z >= min_.z && lo.y <= max_.y &&
+           hi.y >= min_.y;
+  }
 
   struct Push {
     glm::vec3 normal{0.0f};  // world direction that moves the cylinder out

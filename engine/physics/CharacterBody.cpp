@@ -223,7 +223,12 @@ void CharacterBody::setState(CharacterState next, Step* s) {
 }
 
 void CharacterBody::turnTowards(const glm::vec3& dir, float dt) {
-  if (dir.x * dir.x + dir.z * dir.z < 1e-8f) return;
+  float len2 = dir.x * dir.x + dir.z * dir.z;
+  if (len2 < 1e-8f) return;
+  glm::quat q = transform().rotation();
+  glm::vec3 f = q * glm::vec3(0, 0, 1);
+  if (std::abs(f.y) < 1e-4f && f.x * dir.x + f.z * dir.z > 0.999999f * std::sqrt(len2))
+    return;  // facing it
   float current = yaw();
   float target = std::atan2(dir.x, dir.z);
   float diff = std::remainder(target - current, 2.0f * glm::pi<float>());
@@ -278,6 +283,10 @@ void CharacterBody::physicsStep(PhysicsWorld& physics, float dt) {
       turnTowards(s.dir, dt);
   }
 
+  // Contacts first: a state change is the newer news (a jump that grazes a wall has still
+  // left the ground).
+  if (s.wallHit) wallHit(s.wall);
+  if (s.headHit) headHit(s.head);
   for (int i = 0; i < s.changeCount; ++i) switch (s.changes[i]) {
       case 0:
         leftGrounded();
@@ -292,8 +301,6 @@ void CharacterBody::physicsStep(PhysicsWorld& physics, float dt) {
         leftClimbing();
         break;
     }
-  if (s.wallHit) wallHit(s.wall);
-  if (s.headHit) headHit(s.head);
 }
 
 void CharacterBody::run(Step& s) {

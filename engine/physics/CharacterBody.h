@@ -69,8 +69,9 @@ struct ClimbDrive {
 //        - releaseClimb(), teleport, ragdoll.
 //      On leaving a climb the brain's action is cleared: what the climbing state read relative
 //      to the wall must not be read as a world direction afterwards.
-//   5. events, after the body has moved: wallHit / headHit (at most once per step each),
-//      leftGrounded, landed, enteredClimbing, leftClimbing.
+//   5. events, after the body has moved: wallHit / headHit (at most once per step each), then
+//      the state changes in the order they happened (leftGrounded, landed, enteredClimbing,
+//      leftClimbing).
 // Trigger volumes are checked after every body has moved (see CharacterTrigger).
 class CharacterBody : public Component {
  public:

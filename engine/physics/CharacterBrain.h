@@ -10,7 +10,8 @@ class CharacterBody;
 // Base of the behaviours that drive a character body (AI racers). The body finds the brain on
 // its own object (or a child) and, once per physics step, calls enterBrain when the brain has
 // become active and enabled, updateBrain while it stays so, and exitBrain when it stops being
-// so (or its body is switched off). dt is the physics step in game seconds.
+// so (or its body is switched off; a destroyed brain is just let go). dt is the physics step
+// in game seconds.
 //
 // The brain's movement action stays in force until the brain changes it; the body reads it
 // every step in place of its own. The brain base uses none of the component hooks, so
