@@ -29,9 +29,9 @@ const content::SceneContent& scene() {
 
 std::vector<engine::NavMesh> buildAll() {
   engine::Log log;
-  std::vector<engine::NavMesh> meshes(scene().maps.size());
+  auto meshes = content::MapNavigation::buildAll(scene(), log);
   for (std::size_t i = 0; i < meshes.size(); ++i)
-    if (!content::MapNavigation::build(scene().maps[i], scene().navigation, meshes[i], log)) {
+    if (!meshes[i].isBuilt()) {
       std::fprintf(stderr, "build failed for %s\n", scene().maps[i].name.c_str());
       std::exit(1);
     }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -223,9 +222,12 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
     return fail("out of memory (heightfield)");
   // Boxes go in as solid columns (a surface rasteriser would leave floor inside a tall box).
   // Floor takes the cells whose centre it covers; obstacles every cell they touch, so that
-  // no thin wall slips between cell centres.
-  for (const NavBox& b : boxes)
-    if (!fillBox(&ctx, b, *solid, cfg.walkableClimb)) return fail("out of memory (spans)");
+  // no thin wall slips between cell centres. Floor goes in first, whatever the order of the
+  // boxes: Recast keeps an obstacle's top unwalkable only when the obstacle is added last.
+  for (const NavBox::Kind kind : {NavBox::Kind::Walkable, NavBox::Kind::Obstacle})
+    for (const NavBox& b : boxes)
+      if (b.kind == kind && !fillBox(&ctx, b, *solid, cfg.walkableClimb))
+        return fail("out of memory (spans)");
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);

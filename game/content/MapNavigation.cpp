@@ -60,4 +60,11 @@ bool MapNavigation::build(const MapContent& map, const engine::NavBuildSettings&
   return false;
 }
 
+std::vector<engine::NavMesh> MapNavigation::buildAll(const SceneContent& scene, engine::Log& log) {
+  std::vector<engine::NavMesh> meshes(scene.maps.size());
+  for (std::size_t i = 0; i < scene.maps.size(); ++i)
+    build(scene.maps[i], scene.navigation, meshes[i], log);
+  return meshes;
+}
+
 }  // namespace content

@@ -30,6 +30,9 @@ class MapNavigation {
   // Builds `mesh` from boxes() and links(); false (and a log line) when the build fails.
   static bool build(const MapContent& map, const engine::NavBuildSettings& settings,
                     engine::NavMesh& mesh, engine::Log& log);
+  // One mesh per map of `scene`, in map order, with the scene's navigation settings. A map
+  // whose build fails gets an empty mesh (every path query answers false) and a log line.
+  static std::vector<engine::NavMesh> buildAll(const SceneContent& scene, engine::Log& log);
 };
 
 }  // namespace content

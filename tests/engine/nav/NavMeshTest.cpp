@@ -166,11 +166,13 @@ TEST(NavMesh, TallBoxesLeaveNoFloorInsideThem) {
   NavMesh mesh;
   // Taller than the agent, wider than twice the query reach: only a solid fill keeps the
   // floor under them from counting.
-  ASSERT_TRUE(mesh.build({floorBox({0, 0, 0}, {40, 1, 40}), obstacle({-10, 3, 0}, {7, 6, 7}),
+  // The obstacle is listed before the floor it stands on: the order must not matter.
+  ASSERT_TRUE(mesh.build({obstacle({-10, 3, 0}, {7, 6, 7}), floorBox({0, 0, 0}, {40, 1, 40}),
                           NavBox{{10, 3, 0}, {7, 6, 7}, 30, NavBox::Kind::Walkable}},
                          NavBuildSettings{}, log));
   glm::vec3 p;
   EXPECT_FALSE(mesh.nearestPoint({-10, 0, 0}, p));
+  EXPECT_FALSE(mesh.nearestPoint({-10, 6, 0}, p));  // nor is the obstacle's top floor
   EXPECT_FALSE(mesh.nearestPoint({10, 0, 0}, p));
   ASSERT_TRUE(mesh.nearestPoint({10, 6, 0}, p));  // the walkable box's top is floor
   EXPECT_NEAR(p.y, 6, 0.4f);

@@ -25,11 +25,12 @@ class DefaultMaps : public ::testing::Test {
     ASSERT_TRUE(content::SceneContentLoader::load(
         std::filesystem::path(TIDE_SOURCE_DIR) / "content", *scene_, error))
         << error;
-    meshes_ = new std::vector<engine::NavMesh>(scene_->maps.size());
     engine::Log log;
-    for (std::size_t i = 0; i < scene_->maps.size(); ++i)
-      ASSERT_TRUE(MapNavigation::build(scene_->maps[i], scene_->navigation, (*meshes_)[i], log))
-          << scene_->maps[i].name;
+    meshes_ = new std::vector<engine::NavMesh>(MapNavigation::buildAll(*scene_, log));
+    ASSERT_EQ(meshes_->size(), scene_->maps.size());
+    for (std::size_t i = 0; i < meshes_->size(); ++i)
+      ASSERT_TRUE((*meshes_)[i].isBuilt()) << scene_->maps[i].name;
+    EXPECT_EQ(log.count("NavMesh"), 0u) << "Recast had something to say";
   }
   static void TearDownTestSuite() {
     delete meshes_;
