@@ -1,8 +1,15 @@
 #include "game/gameplay/UiManager.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "game/economy/AudioControl.h"
 #include "game/gameplay/Levels.h"
+#include "game/gameplay/PopupEnd.h"
+#include "game/gameplay/PopupUnlockMap.h"
 #include "game/services/PopupRate.h"
 
 UiManager* UiManager::instance = nullptr;
@@ -15,11 +22,96 @@ void UiManager::onDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-// Filled in with the game-flow screens.
-void UiManager::ShowNoticeWave(bool /*active*/) {}
-void UiManager::ShowNoticeWaveLevel(int /*level*/, bool /*active*/) {}
-void UiManager::ShowAddCupsWin(int /*cups*/) {}
-void UiManager::ShowNotEnough() {}
+void UiManager::ShowNotice(engine::GameObject* notice, bool active, engine::Tween& pulse,
+                           engine::Tween& showHide) {
+  auto* tweens = world().system<engine::TweenSystem>();
+  engine::Transform& t = notice->transform();
+  if (active) {
+    t.setLocalScale(glm::vec3(0.0f, 0.0f, 1.0f));
+    notice->setActive(true);
+    showHide.kill();
+    if (!tweens) {
+      t.setLocalScale(glm::vec3(1.0f));
+      return;
+    }
+    engine::Tween* pulseSlot = &pulse;
+    engine::TweenSystem* system = tweens;
+    engine::Transform* target = &t;
+    showHide = tweens->scale(t, 1.0f, 0.1).setEase(engine::Ease::OutBack).onComplete([=] {
+      target->setLocalScale(glm::vec3(1.0f));
+      *pulseSlot = system->scale(*target, 1.1f, 0.25)
+                       .setEase(engine::Ease::InOutSine)
+                       .setLoops(-1, engine::LoopType::Yoyo);
+    });
+    return;
+  }
+  pulse.kill();
+  pulse = {};
+  showHide.kill();
+  if (!tweens) {
+    notice->setActive(false);
+    return;
+  }
+  showHide = tweens->scale(t, 0.0f, 0.1).onComplete([notice] { notice->setActive(false); });
+}
+
+void UiManager::ShowNoticeWave(bool active) {
+  if (!NoticeWave || NoticeWave->activeSelf() == active) return;
+  if (active && AudioControl::Instance) AudioControl::Instance->PlayNoticeWave();
+  ShowNotice(NoticeWave, active, _scaleTweenWave, _scaleTweenWave1);
+}
+
+void UiManager::ShowNoticeWaveLevel(int level, bool active) {
+  if (!NoticeWaveLevel || NoticeWaveLevel->activeSelf() == active) return;
+  if (active) {
+    if (AudioControl::Instance) AudioControl::Instance->PlayNoticeLevel();
+    if (Level) Level->text = "LEVEL " + std::to_string(level);
+  }
+  ShowNotice(NoticeWaveLevel, active, _scaleTweenLevel, _scaleTweenLevel1);
+}
+
+void UiManager::ShowAddCupsWin(int cups) {
+  if (addCupsWinText) addCupsWinText->text = "You got +" + std::to_string(cups) + " Wins";
+  if (!addCupsWin) return;
+  addCupsWin->setAlpha(0);
+  engine::GameObject* banner = &addCupsWin->gameObject();
+  banner->setActive(true);
+  auto* tweens = world().system<engine::TweenSystem>();
+  if (!tweens) return;
+  engine::Sequence seq = tweens->sequence();
+  seq.setTarget(*banner);
+  seq.append(tweens->fade(*addCupsWin, 1.0f, 0.5))
+      .appendInterval(1.0)
+      .append(tweens->fade(*addCupsWin, 0.0f, 0.5));
+  seq.onComplete([banner] { banner->setActive(false); });
+}
+
+void UiManager::ShowNotEnough() {
+  if (notEnough) notEnough->setActive(true);
+}
+
+void UiManager::ShowInput(bool active) {
+  if (input) input->setActive(active);
+}
+
+void UiManager::ShowPopupDied(bool active, bool /*isFall*/) {
+  if (!popupDied) return;
+  if (active) {
+    popupDied->Open();
+  } else {
+    popupDied->Close();
+  }
+}
+
+void UiManager::ShowPopupUnlockMap(bool active, bool end) {
+  if (!popupUnlock) return;
+  if (active) {
+    isEnd = end;
+    popupUnlock->Open();
+  } else {
+    popupUnlock->Close();
+  }
+}
 
 namespace {
 bool rated(const engine::Component& c) {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "game/gameplay/PopupPanel.h"
+
+// The died screen: an animated panel holding the respawn and resume buttons.
+class PopupEnd : public PopupPanel {
+ public:
+  void Open() { OpenPanel(); }
+  void Close() { ClosePanel(); }
+};
