@@ -22,9 +22,10 @@ struct AdsObjects {
   AdmobBanner* admobBanner = nullptr;
   NativeAdmobManager* nativeAdmobManager = nullptr;
   AdsManager* manager = nullptr;
-  engine::GameObject* blockShowAds = nullptr;  // the controller's overlay, inactive
-  engine::GameObject* blockAds = nullptr;      // the placement facade's lead-in overlay, inactive
-  engine::GameObject* noAdPanel = nullptr;     // the no-ad notice, inactive
+  // Overlays on canvases of their own that take every touch while active; made inactive.
+  engine::GameObject* blockShowAds = nullptr;  // the controller's, while a full-screen ad opens
+  engine::GameObject* blockAds = nullptr;      // the placement facade's, through the lead-in
+  engine::GameObject* noAdPanel = nullptr;     // the no-ad notice, with an OK button; inactive
 };
 
 // Creates the objects in the scene being built (or the active one). Both root objects survive
