@@ -13,6 +13,17 @@ void Joystick::reset() {
   if (handle) handle->anchoredPosition = glm::vec2(0.0f);
 }
 
+void Joystick::setExternalDirection(glm::vec2 d) {
+  if (pointerId_ >= 0) return;  // a finger on the stick wins
+  float len = glm::length(d);
+  direction_ = len > 1.0f ? d / len : d;
+  if (handle) {
+    float radius = 0.0f;
+    if (auto* rt = gameObject().getComponent<RectTransform>()) radius = 0.5f * std::min(rt->size().x, rt->size().y);
+    handle->anchoredPosition = direction_ * radius * handleRange;
+  }
+}
+
 void Joystick::onPointerDown(const PointerEvent& e) {
   if (pointerId_ >= 0) return;  // another finger already holds it
   pointerId_ = e.pointerId;

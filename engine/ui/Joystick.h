@@ -28,6 +28,9 @@ class Joystick : public Component,
   bool held() const { return pointerId_ >= 0; }
   // Released: direction zero, handle back at the centre, the holding pointer forgotten.
   void reset();
+  // Steers from something other than a pointer (keys, a gamepad, a scripted player) while no
+  // pointer holds the stick; capped to length 1. Zero lets go. reset() clears it too.
+  void setExternalDirection(glm::vec2 direction);
 
   void onPointerDown(const PointerEvent& e) override;
   void onDrag(const PointerEvent& e) override;

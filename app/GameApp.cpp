@@ -1,0 +1,144 @@
+#include "app/GameApp.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SoundRecipe.h"
+#include "engine/input/InputSource.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UiEventSystem.h"
+#include "game/content/SceneContentLoader.h"
+#include "game/scene/GameScene.h"
+#include "game/startup/LoadingSceneBuilder.h"
+#include "sdk/ads/AdmobSdk.h"
+#include "sdk/ads/HeadlessAdPresenter.h"
+#include "sdk/ads/MaxSdk.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/EventLog.h"
+#include "sdk/attribution/AdjustSdk.h"
+#include "sdk/device/RecordingUrlOpener.h"
+#include "sdk/device/SystemDeviceClock.h"
+#include "sdk/remote/RemoteConfig.h"
+#include "sdk/remote/RemoteConfigProfile.h"
+#include "sdk/review/ReviewService.h"
+#include "sdk/social/SocialSdk.h"
+
+namespace {
+
+bool readText(const std::string& path, std::string& out) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::stringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+}  // namespace
+
+GameApp::GameApp(CommandLine options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() {
+  if (world_ && !quit_) quit();
+}
+
+bool GameApp::init(std::string* error) {
+  auto fail = [&](const std::string& m) {
+    if (error) *error = m;
+    return false;
+  };
+  const std::string& content = options_.contentDir;
+  if (!std::filesystem::is_directory(content)) return fail("content folder '" + content + "' not found");
+
+  // Content first: a broken file stops here, before anything is written.
+  std::string why;
+  auto scene = std::make_shared<content::SceneContent>();
+  if (!content::SceneContentLoader::load(content, *scene, why)) return fail(why);
+  auto remoteProfile = sdk::RemoteConfigProfile::load(content + "/sdk/remote_config.json", content, &why);
+  if (!remoteProfile) return fail(why);
+  if (!options_.remoteConfig.empty()) remoteProfile->source = options_.remoteConfig;
+  auto maxProfile = sdk::AdNetworkProfile::fromFile(
+      options_.adsProfile.empty() ? content + "/sdk/max.json" : options_.adsProfile, &why);
+  if (!maxProfile) return fail(why);
+  auto admobProfile = sdk::AdNetworkProfile::fromFile(content + "/sdk/admob.json", &why);
+  if (!admobProfile) return fail(why);
+  std::string reviewText;
+  readText(content + "/sdk/review.json", reviewText);
+  std::string soundsText;
+  std::vector<engine::SoundRecipe> sounds;
+  if (!readText(content + "/audio/sounds.json", soundsText)) return fail(content + "/audio/sounds.json: cannot be read");
+  if (auto doc = engine::json::parse(soundsText, &why); !doc || !engine::parseSoundRecipes(*doc, sounds, &why))
+    return fail("content/audio/sounds.json: " + why);
+
+  dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+  if (!std::filesystem::is_directory(dataDir_)) return fail("data folder '" + dataDir_ + "' cannot be made");
+
+  world_ = std::make_unique<engine::World>();
+  engine::World& w = *world_;
+  w.random().seed(options_.seed);
+  w.time().maximumDeltaTime = 1.0 / 3.0;
+  w.log().setEchoToStderr(false);
+
+  store_ = engine::SqliteStore::open(dataDir_ + "/store.db", w.log());
+  eventLog_ = std::make_unique<sdk::EventLog>(dataDir_ + "/events.jsonl");
+  w.setService<engine::Store>(store_.get());
+
+  // Systems: physics first in the fixed step; tweens and animation in the frame phase.
+  engine::PhysicsWorld::install(w);
+  w.addSystem<engine::TweenSystem>(w);
+  w.addSystem<engine::AnimationSystem>();
+  w.addSystem<engine::UiEventSystem>(w);
+
+  auto& clips = w.emplaceService<engine::AudioClipLibrary>();
+  for (const auto& r : sounds) clips.add(r.name, r.duration);
+  w.emplaceService<engine::NullAudioBackend>();
+  w.setService<engine::AudioBackend>(w.service<engine::NullAudioBackend>());
+  w.emplaceService<engine::InputSource>();
+
+  // Service stand-ins.
+  w.emplaceService<sdk::SystemDeviceClock>();
+  w.setService<sdk::DeviceClock>(w.service<sdk::SystemDeviceClock>());
+  w.emplaceService<sdk::RecordingUrlOpener>(&w.log());
+  w.setService<sdk::UrlOpener>(w.service<sdk::RecordingUrlOpener>());
+  w.emplaceService<sdk::Analytics>(eventLog_.get());
+  w.emplaceService<sdk::AdjustSdk>(eventLog_.get());
+  w.emplaceService<sdk::RemoteConfig>(w, *remoteProfile);
+  w.emplaceService<sdk::SocialSdk>(w, sdk::SocialSdkProfile{}, eventLog_.get());
+  w.emplaceService<sdk::ReviewService>(w, sdk::ReviewProfile::FromJson(reviewText));
+  auto& presenter = w.emplaceService<sdk::HeadlessAdPresenter>(w);
+  w.setService<sdk::AdPresenter>(&presenter);
+  w.emplaceService<sdk::MaxSdk>(w, *maxProfile, presenter);
+  w.emplaceService<sdk::AdmobSdk>(w, *admobProfile, presenter);
+
+  LoadingSceneBuilder::Register(w, content);
+  GameScene::Register(w, std::move(scene));
+  if (!w.scenes().loadScene(LoadingSceneBuilder::kBuildIndex)) return fail("the loading scene cannot be built");
+  return true;
+}
+
+void GameApp::pause(bool paused) {
+  if (!world_) return;
+  world_->applicationPause(paused);
+  if (paused && store_) store_->flush();
+}
+
+void GameApp::focus(bool focused) {
+  if (world_) world_->applicationFocus(focused);
+}
+
+void GameApp::quit() {
+  if (!world_ || quit_) return;
+  quit_ = true;
+  world_->applicationQuit();
+  if (store_) store_->flush();
+  if (eventLog_) eventLog_->flush();
+  world_->shutdown();
+}
