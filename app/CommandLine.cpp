@@ -18,7 +18,7 @@ bool parseNumber(const std::string& text, T& out) {
 const char* CommandLine::usage() {
   return "usage: tiderun [--headless] [--seconds N] [--seed N] [--data-dir DIR] [--content DIR]\n"
          "               [--remote-config FILE_OR_URL] [--ads-profile FILE] [--summary-json FILE]\n"
-         "               [--screenshot FILE --frames N] [--size WxH]\n";
+         "               [--screenshot FILE --frames N] [--size WxH] [--verbose]\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string* error) {
@@ -37,6 +37,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     std::string v;
     if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--verbose") {
+      c.verbose = true;
     } else if (a == "--headless") {
       c.headless = true;
     } else if (a == "--seconds") {

@@ -18,6 +18,7 @@ struct CommandLine {
   std::string screenshot;       // render `frames` frames and save a PNG here
   int frames = 60;              // frames before the screenshot. [Limit: >= 1]
   int width = 1280, height = 720;
+  bool verbose = false;         // echo the engine log to stderr
   bool help = false;
 
   // Parses argv; answers nullopt and sets `error` to a one-line message on bad input.
