@@ -22,6 +22,9 @@ struct RoutineState;
 // Started with Component::startRoutine (or World::startRoutine), it runs at once up to its
 // first wait, then is resumed by the world after the frame's update hooks.
 // Take parameters by value: a reference parameter dangles once the caller returns.
+// g++ 12 destroys a closure temporary in a co_await operand twice: a lambda that captures
+// anything with a destructor (a shared_ptr, a string) must be named before the co_await:
+//   auto done = [op] { return op->isDone; };  co_await waitUntil(done);
 class Routine {
  public:
   struct promise_type {

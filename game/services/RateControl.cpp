@@ -22,7 +22,9 @@ void RateControl::onDestroy() {
 engine::Routine RateControl::InitReview(bool force) {
   if (!_reviewManager) _reviewManager = std::make_unique<sdk::ReviewManager>(world());
   auto request = _reviewManager->RequestReviewFlow();
-  co_await engine::waitUntil([request] { return request->isDone; });
+  // A named predicate: see waitUntil on closures in a co_await operand.
+  auto requestDone = [request] { return request->isDone; };
+  co_await engine::waitUntil(requestDone);
   if (request->error == sdk::ReviewErrorCode::NoError && request->result) {
     _playReviewInfo = request->result;
   } else if (force) {
@@ -40,7 +42,8 @@ engine::Routine RateControl::LaunchReview(std::function<void()> action) {
   }
   if (_playReviewInfo) {
     auto launch = _reviewManager->LaunchReviewFlow(*_playReviewInfo);
-    co_await engine::waitUntil([launch] { return launch->isDone; });
+    auto launchDone = [launch] { return launch->isDone; };
+    co_await engine::waitUntil(launchDone);
     _playReviewInfo.reset();
     if (launch->error != sdk::ReviewErrorCode::NoError) DirectlyOpen();
   }

@@ -5,11 +5,11 @@
 #include "engine/core/World.h"
 
 TEST(EventBlockAds, RaisesItsListsOnEveryActivationChange) {
+  std::vector<std::string> seen;  // outlives the world, whose teardown still disables the overlay
   engine::World world;
   engine::GameObject& overlay = world.createObject("Overlay");
   overlay.setActive(false);
   auto& events = overlay.addComponent<EventBlockAds>();
-  std::vector<std::string> seen;
   events.actEnable.push_back([&] { seen.push_back("on1"); });
   events.actEnable.push_back([&] { seen.push_back("on2"); });
   events.actDisable.push_back([&] { seen.push_back("off"); });
