@@ -14,7 +14,6 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiEventSystem.h"
 #include "game/content/SceneContentLoader.h"
-#include "game/scene/GameScene.h"
 #include "game/startup/LoadingSceneBuilder.h"
 #include "sdk/ads/AdmobSdk.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
@@ -85,7 +84,7 @@ bool GameApp::init(std::string* error) {
   engine::World& w = *world_;
   w.random().seed(options_.seed);
   w.time().maximumDeltaTime = 1.0 / 3.0;
-  w.log().setEchoToStderr(false);
+  w.log().setEchoToStderr(options_.verbose);
 
   store_ = engine::SqliteStore::open(dataDir_ + "/store.db", w.log());
   eventLog_ = std::make_unique<sdk::EventLog>(dataDir_ + "/events.jsonl");
@@ -119,7 +118,6 @@ bool GameApp::init(std::string* error) {
   w.emplaceService<sdk::AdmobSdk>(w, *admobProfile, presenter);
 
   LoadingSceneBuilder::Register(w, content);
-  GameScene::Register(w, std::move(scene));
   if (!w.scenes().loadScene(LoadingSceneBuilder::kBuildIndex)) return fail("the loading scene cannot be built");
   return true;
 }
