@@ -1,5 +1,5 @@
-// tiderun: the game, stepped at 60 frames per second on simulated clocks (the desktop window
-// joins once the game scene is assembled).
+// tiderun: the game. In a desktop window when there is a display, otherwise (or with
+// --headless) a headless session stepped at 60 frames per second on simulated clocks.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -8,6 +8,9 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "platform/headless/HeadlessHost.h"
+#ifdef TIDE_HAVE_DESKTOP
+#include "app/DesktopSession.h"
+#endif
 
 namespace {
 
@@ -41,5 +44,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tiderun: %s\n", error.c_str());
     return 1;
   }
+#ifdef TIDE_HAVE_DESKTOP
+  if (!options->headless) {
+    DesktopSession desktop(app);
+    switch (desktop.run(&error)) {
+      case DesktopSession::Result::Finished:
+        app.quit();
+        return 0;
+      case DesktopSession::Result::Failed:
+        std::fprintf(stderr, "tiderun: %s\n", error.c_str());
+        return 1;
+      case DesktopSession::Result::NoDisplay:
+        std::printf("tiderun: %s; running the headless session instead\n", error.c_str());
+        break;
+    }
+  }
+#endif
   return runHeadless(app);
 }

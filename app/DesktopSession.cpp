@@ -1,0 +1,173 @@
+#include "app/DesktopSession.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/GameApp.h"
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/SoundRecipe.h"
+#include "engine/camera/Camera.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/UiEventSystem.h"
+#include "engine/util/Json.h"
+#include "game/economy/MobileButtonHandler.h"
+#include "game/economy/TouchInputHandler.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/SdlAudioBackend.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Keys {
+  bool left = false, right = false, up = false, down = false, jump = false;
+  glm::vec2 direction() const {
+    glm::vec2 d(static_cast<float>(right) - static_cast<float>(left), static_cast<float>(up) - static_cast<float>(down));
+    float len = glm::length(d);
+    return len > 0 ? d / len : d;
+  }
+};
+
+platform::ViewPose viewOf(engine::World& world) {
+  platform::ViewPose pose;
+  for (engine::Camera* cam : world.findObjectsOfType<engine::Camera>()) {
+    if (!cam->isActiveAndEnabled()) continue;
+    pose.position = cam->transform().position();
+    pose.rotation = cam->transform().rotation();
+    pose.fieldOfView = cam->fieldOfView();
+    return pose;
+  }
+  // The loading scene has no camera: look at the sea.
+  pose.position = {0, 6, 0};
+  pose.rotation = engine::fromEuler({15, -90, 0});
+  return pose;
+}
+
+// Keys steer the on-screen controls, so the game sees one input whichever the player uses.
+void applyKeys(engine::World& world, const Keys& keys, bool& keyJumpHeld) {
+  auto* touch = world.findObjectOfType<TouchInputHandler>();
+  if (!touch) return;
+  if (touch->joystick) touch->joystick->setExternalDirection(keys.direction());
+  if (touch->btnJump) {
+    if (keys.jump) {
+      touch->btnJump->buttonPressed = touch->btnJump->direction;
+      keyJumpHeld = true;
+    } else if (keyJumpHeld) {
+      touch->btnJump->buttonPressed = 0;
+      keyJumpHeld = false;
+    }
+  }
+}
+
+void loadSounds(platform::SdlAudioBackend& audio, const std::string& contentDir) {
+  std::ifstream in(contentDir + "/audio/sounds.json");
+  std::stringstream s;
+  s << in.rdbuf();
+  std::vector<engine::SoundRecipe> recipes;
+  if (auto doc = engine::json::parse(s.str()); doc && engine::parseSoundRecipes(*doc, recipes, nullptr))
+    for (const auto& r : recipes) audio.addClip(r);
+}
+
+}  // namespace
+
+DesktopSession::Result DesktopSession::run(std::string* why) {
+  const CommandLine& opt = app_.options();
+  const bool shot = !opt.screenshot.empty();
+  platform::DesktopHost host;
+  platform::DesktopHost::Options o;
+  o.width = opt.width;
+  o.height = opt.height;
+  o.visible = !shot;
+  o.fontPath = opt.contentDir + "/fonts/DejaVuSans.ttf";
+  std::string error;
+  if (!host.open(o, &error)) {
+    if (why) *why = error;
+    return error.rfind("no display", 0) == 0 ? Result::NoDisplay : Result::Failed;
+  }
+  engine::World& world = app_.world();
+
+  platform::SdlAudioBackend audio;
+  if (!shot && audio.open(&error)) {
+    loadSounds(audio, opt.contentDir);
+    world.setService<engine::AudioBackend>(&audio);
+  } else if (!shot) {
+    world.log().warning("Playing without sound: " + error);
+  }
+
+  auto* ui = world.system<engine::UiEventSystem>();
+  Keys keys;
+  bool keyJumpHeld = false, running = true, paused = false;
+  auto toScreen = [&](float x, float y) {
+    return glm::vec2(x, static_cast<float>(host.window().height()) - y);  // the UI is y-up
+  };
+  platform::WindowEvents ev;
+  ev.quit = [&] { running = false; };
+  ev.pointerDown = [&](int id, float x, float y) {
+    if (ui) ui->pointerDown(id, toScreen(x, y));
+  };
+  ev.pointerMove = [&](int id, float x, float y) {
+    if (ui) ui->pointerMove(id, toScreen(x, y));
+  };
+  ev.pointerUp = [&](int id, float x, float y) {
+    if (ui) ui->pointerUp(id, toScreen(x, y));
+  };
+  ev.focus = [&](bool focused) { app_.focus(focused); };
+  ev.minimize = [&](bool minimized) { app_.pause(minimized); };
+  ev.key = [&](int sc, bool down) {
+    switch (sc) {
+      case SDL_SCANCODE_A: case SDL_SCANCODE_LEFT: keys.left = down; break;
+      case SDL_SCANCODE_D: case SDL_SCANCODE_RIGHT: keys.right = down; break;
+      case SDL_SCANCODE_W: case SDL_SCANCODE_UP: keys.up = down; break;
+      case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: keys.down = down; break;
+      case SDL_SCANCODE_SPACE: keys.jump = down; break;
+      case SDL_SCANCODE_ESCAPE:
+        // Freezes the game on screen; leaving the app (minimise) is what the game hears as a pause.
+        if (down) paused = !paused;
+        break;
+      default: break;
+    }
+  };
+
+  auto drawPause = [&](platform::Canvas2D& c) {
+    if (!paused) return;
+    float w = static_cast<float>(host.window().width()), h = static_cast<float>(host.window().height());
+    c.rect({0, 0}, {w, h}, {0, 0, 0, 0.45f});
+    float size = h * 0.08f;
+    const char* label = "PAUSED - press Escape";
+    c.text({(w - c.measure(label, size)) * 0.5f, h * 0.45f}, label, size, {1, 1, 1, 1});
+  };
+
+  if (shot) {
+    for (int f = 0; f < opt.frames; ++f) {
+      host.window().pumpEvents({});
+      if (ui) ui->setScreenSize({static_cast<float>(host.window().width()), static_cast<float>(host.window().height())});
+      world.step(1.0 / 60.0);
+      host.render(world, viewOf(world), {});
+    }
+    if (!host.window().savePng(opt.screenshot, &error)) {
+      if (why) *why = error;
+      return Result::Failed;
+    }
+    std::printf("saved %s after %d frames (%s)\n", opt.screenshot.c_str(), opt.frames,
+                host.window().rendererName().c_str());
+    return Result::Finished;
+  }
+
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (running && !world.quitting()) {
+    host.window().pumpEvents(ev);
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last) / freq;
+    last = now;
+    if (ui) ui->setScreenSize({static_cast<float>(host.window().width()), static_cast<float>(host.window().height())});
+    applyKeys(world, keys, keyJumpHeld);
+    world.step(paused ? 0.0 : dt);
+    host.render(world, viewOf(world), drawPause);
+    host.window().swap();
+  }
+  world.setService<engine::AudioBackend>(nullptr);
+  return Result::Finished;
+}
