@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/util/Json.h"
@@ -57,6 +59,15 @@ struct TextSpec {
   bool raycastTarget = true;
 };
 
+struct ButtonSpec {
+  bool interactable = true;
+};
+struct JoystickSpec {
+  std::string handle;  // a descendant's name, or empty
+  float handleRange = 1;
+  float deadZone = 0;
+};
+
 struct ElementSpec {
   std::string name;
   bool active = true;
@@ -66,8 +77,16 @@ struct ElementSpec {
   std::optional<GroupSpec> group;
   std::optional<ImageSpec> image;
   std::optional<TextSpec> text;
+  std::optional<ButtonSpec> button;
+  std::optional<JoystickSpec> joystick;
   std::vector<ElementSpec> children;
 };
+
+bool holds(const std::vector<ElementSpec>& list, const std::string& name) {
+  for (const ElementSpec& e : list)
+    if (e.name == name || holds(e.children, name)) return true;
+  return false;
+}
 
 std::string kindOf(const Json& j) {
   switch (j.type()) {
@@ -174,7 +193,7 @@ class Reader {
     if (!names_.insert(e.name).second) fail(where, "the name is used twice");
     only(j, where,
          {"name", "active", "anchor", "anchorMin", "anchorMax", "pivot", "position", "size",
-          "scale", "canvas", "group", "image", "text", "children"});
+          "scale", "canvas", "group", "image", "text", "button", "joystick", "children"});
 
     if (auto a = j.find("anchor"); a != j.end()) {
       if (j.contains("anchorMin") || j.contains("anchorMax"))
@@ -213,7 +232,12 @@ class Reader {
       fail(where, "an element holds either 'image' or 'text', not both");
     if (auto a = j.find("image"); a != j.end()) e.image = image(*a, where);
     if (auto a = j.find("text"); a != j.end()) e.text = textPart(*a, where);
+    if (auto a = j.find("button"); a != j.end()) e.button = button(*a, where);
+    if (auto a = j.find("joystick"); a != j.end()) e.joystick = joystick(*a, where);
     if (auto a = j.find("children"); a != j.end()) e.children = list(*a, where, e.name, depth + 1);
+    if (e.joystick && !e.joystick->handle.empty() && !holds(e.children, e.joystick->handle))
+      fail(where, "'joystick.handle' names '" + e.joystick->handle +
+                      "', which is not inside this element");
     return e;
   }
 
@@ -265,6 +289,29 @@ class Reader {
       s.preserveAspect = boolean(*a, where, "image.preserveAspect");
     if (auto a = j.find("raycastTarget"); a != j.end())
       s.raycastTarget = boolean(*a, where, "image.raycastTarget");
+    return s;
+  }
+
+  ButtonSpec button(const Json& j, const std::string& where) {
+    object(j, where, "button");
+    only(j, where, {"interactable"}, "button");
+    ButtonSpec b;
+    if (auto a = j.find("interactable"); a != j.end())
+      b.interactable = boolean(*a, where, "button.interactable");
+    return b;
+  }
+
+  JoystickSpec joystick(const Json& j, const std::string& where) {
+    object(j, where, "joystick");
+    only(j, where, {"handle", "handleRange", "deadZone"}, "joystick");
+    JoystickSpec s;
+    if (auto a = j.find("handle"); a != j.end()) s.handle = text(*a, where, "joystick.handle");
+    if (auto a = j.find("handleRange"); a != j.end())
+      s.handleRange = unit(*a, where, "joystick.handleRange");
+    if (auto a = j.find("deadZone"); a != j.end()) {
+      s.deadZone = unit(*a, where, "joystick.deadZone");
+      if (s.deadZone >= 1) fail(where, "'joystick.deadZone' must be below 1");
+    }
     return s;
   }
 
@@ -416,8 +463,17 @@ void buildElement(World& world, const ElementSpec& e, Transform* parent, glm::ve
     t.richText = e.text->richText;
     t.raycastTarget = e.text->raycastTarget;
   }
+  if (e.button) o.addComponent<Button>().interactable = e.button->interactable;
   order.emplace_back(e.name, &o);
   for (const ElementSpec& c : e.children) buildElement(world, c, &o.transform(), reference, order);
+  if (e.joystick) {
+    auto& stick = o.addComponent<Joystick>();
+    stick.handleRange = e.joystick->handleRange;
+    stick.deadZone = e.joystick->deadZone;
+    if (!e.joystick->handle.empty())
+      if (Transform* h = o.transform().find(e.joystick->handle))
+        stick.handle = h->gameObject().getComponent<RectTransform>();
+  }
   o.setActive(e.active);
 }
 

@@ -40,6 +40,9 @@ class World;
 //                  "raycastTarget": bool}
 //   "text"        {"text": text, "color": ..., "fontSize": int > 0, "alignment": "UpperLeft" ..
 //                  "LowerRight" (Text::Alignment names), "richText": bool, "raycastTarget": bool}
+//   "button"      {"interactable": bool}: a Button (it needs an image or text to be hit)
+//   "joystick"    {"handle": name of an element inside this one, "handleRange": [0, 1],
+//                  "deadZone": [0, 1)}: a Joystick
 //   "children"    [...] elements inside this one (at most 32 levels deep)
 // An element holds at most one of "image" and "text". Every element gets a RectTransform.
 class UiLayoutLoader {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -24,7 +26,10 @@ constexpr const char* kHud = R"({
           {"name": "Fill", "anchorMin": [0, 0], "anchorMax": [1, 0.5], "size": [-20, 0],
            "image": {"sprite": "bar", "type": "Filled", "fillMethod": "Radial360",
                      "fillAmount": 0.25, "color": "#10203040", "raycastTarget": false}}
-        ]}
+        ]},
+       {"name": "Go", "image": {}, "button": {"interactable": false}},
+       {"name": "Stick", "image": {}, "joystick": {"handle": "Knob", "deadZone": 0.1},
+        "children": [{"name": "Ring", "children": [{"name": "Knob", "image": {}}]}]}
      ]}
   ]
 })";
@@ -36,7 +41,7 @@ TEST(UiLayoutLoader, BuildsElementsWithTheirPartsScaledFromTheReference) {
   ASSERT_TRUE(UiLayoutLoader::build(world, kHud, "content/ui/hud.json", nullptr, layout, error))
       << error;
   ASSERT_EQ(layout.roots().size(), 1u);
-  ASSERT_EQ(layout.elements().size(), 4u);
+  ASSERT_EQ(layout.elements().size(), 8u);
 
   auto* canvas = layout.find<Canvas>("Screen");
   ASSERT_NE(canvas, nullptr);
@@ -70,6 +75,14 @@ TEST(UiLayoutLoader, BuildsElementsWithTheirPartsScaledFromTheReference) {
   // Stretched over the lower half of the default 100 x 100 banner, 20 narrower.
   EXPECT_EQ(layout.find<RectTransform>("Fill")->size(), glm::vec2(80, 50));
   EXPECT_EQ(&layout.find("Fill")->transform().parent()->gameObject(), banner);
+
+  auto* go = layout.find<Button>("Go");
+  ASSERT_NE(go, nullptr);
+  EXPECT_FALSE(go->interactable);
+  auto* stick = layout.find<Joystick>("Stick");
+  ASSERT_NE(stick, nullptr);
+  EXPECT_EQ(stick->handle, layout.find<RectTransform>("Knob"));
+  EXPECT_FLOAT_EQ(stick->deadZone, 0.1f);
 }
 
 TEST(UiLayoutLoader, BuildsUnderAParentCanvasWithTheSameReference) {
@@ -139,6 +152,10 @@ TEST(UiLayoutLoader, RefusesABrokenLayoutNamingFileElementAndFault) {
        "x.json: element 'B': 'canvas' is only for top-level elements"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "active": 1}]})",
        "x.json: element 'A': 'active' must be true or false, found a number"},
+      {R"({"reference": [1920, 1080], "elements": [{"name": "K"}, {"name": "A", "joystick": {"handle": "K"}}]})",
+       "x.json: element 'A': 'joystick.handle' names 'K', which is not inside this element"},
+      {R"({"reference": [1920, 1080], "elements": [{"name": "A", "button": {"onClick": "x"}}]})",
+       "x.json: element 'A': unknown member 'button.onClick'"},
   };
   for (const auto& c : cases) {
     World world;
