@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/CharacterBody.h"
 
 // The game's side of a character body (the player's and every climber's).
 //
@@ -15,4 +17,9 @@ class Character : public engine::Component {
   // The body's movement state, answered by the engine's character body.
   virtual bool IsMoving() const = 0;
   virtual bool IsGrounded() const = 0;
+
+  // The engine body this extends (on the same object); null without one.
+  engine::CharacterBody* body() const { return gameObject().getComponent<engine::CharacterBody>(); }
+  // Climber respawn at its own spawn. Filled in with the player's life cycle.
+  virtual void RespawnAi() {}
 };

@@ -4,6 +4,10 @@
 
 #include "engine/core/Component.h"
 
+namespace engine {
+class GameObject;
+}
+
 class Character;
 
 // Drives the player's character body.
@@ -15,7 +19,8 @@ class PlayerControl : public engine::Component {
  public:
   static PlayerControl* instance;
 
-  Character* curChar = nullptr;  // the player's character body
+  Character* curChar = nullptr;              // the player's character body
+  engine::GameObject* blueScreen = nullptr;  // overlay shown while the player is in a wave
 
   void awake() override;
   void onDestroy() override;
@@ -23,4 +28,6 @@ class PlayerControl : public engine::Component {
   // Puts the player back at the current map's spawn; `act` (may be empty) runs once the respawn
   // is complete.
   virtual void Respawn(std::function<void()> act);
+  // Stands the player up where they died. Filled in with the player's life cycle.
+  virtual void Resume() {}
 };

@@ -6,7 +6,20 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
+void PopupPanel::StopPanel() {
+  auto* tweens = world().system<engine::TweenSystem>();
+  if (!tweens) return;
+  if (bg) tweens->killTweensOf(*bg);
+  if (main) tweens->killTweensOf(*main);
+  if (mainCanvas) tweens->killTweensOf(*mainCanvas);
+  // The screen's own sequences: an opening still filling in, a closing still fading out.
+  // Neither may act once the screen has been told otherwise (a closing finishing late would
+  // hide a screen just opened again).
+  tweens->killTweensOf(gameObject());
+}
+
 engine::Sequence PopupPanel::OpenPanel() {
+  StopPanel();
   if (bg) bg->setAlpha(0);
   if (main) main->transform().setLocalScale(glm::vec3(0.7f, 0.7f, 1.0f));
   if (mainCanvas) mainCanvas->setAlpha(0);
@@ -27,9 +40,7 @@ engine::Sequence PopupPanel::ClosePanel() {
     gameObject().setActive(false);
     return {};
   }
-  tweens->killTweensOf(*bg);
-  tweens->killTweensOf(*main);
-  tweens->killTweensOf(*mainCanvas);
+  StopPanel();
   engine::Sequence seq = tweens->sequence();
   seq.setTarget(gameObject());
   seq.append(tweens->scale(main->transform(), 0.1f, duration).setEase(engine::Ease::InBack))

@@ -18,11 +18,15 @@ class PopupPanel : public engine::Component {
   engine::CanvasGroup* mainCanvas = nullptr;  // the panel's opacity
   float duration = 0.3f;                      // seconds of the open and close animations
 
-  // Backdrop and panel transparent, panel at 0.7, screen shown; then the panel grows to 1 with
+  // Stops what the panel was doing; backdrop and panel transparent, panel at 0.7, screen shown;
+  // then the panel grows to 1 with
   // out-back and fades in over `duration` while the backdrop fades in over a quarter of it.
   // Answers the sequence so that a screen can append its own steps.
   engine::Sequence OpenPanel();
   // Stops the panel's tweens; the panel shrinks to 0.1 with in-back and fades out over
   // `duration` (the backdrop over a quarter); then the screen is hidden.
   engine::Sequence ClosePanel();
+
+ private:
+  void StopPanel();
 };

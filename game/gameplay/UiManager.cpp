@@ -6,10 +6,16 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "game/ads/placements/AdsManager.h"
 #include "game/economy/AudioControl.h"
+#include "game/economy/PointControl.h"
+#include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
+#include "game/gameplay/PlayerCollider_internal.h"
+#include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/PopupEnd.h"
 #include "game/gameplay/PopupUnlockMap.h"
+#include "game/services/FirebaseAnalyticsControl.h"
 #include "game/services/PopupRate.h"
 
 UiManager* UiManager::instance = nullptr;
@@ -73,10 +79,12 @@ void UiManager::ShowNoticeWaveLevel(int level, bool active) {
 void UiManager::ShowAddCupsWin(int cups) {
   if (addCupsWinText) addCupsWinText->text = "You got +" + std::to_string(cups) + " Wins";
   if (!addCupsWin) return;
-  addCupsWin->setAlpha(0);
   engine::GameObject* banner = &addCupsWin->gameObject();
-  banner->setActive(true);
   auto* tweens = world().system<engine::TweenSystem>();
+  // A banner still up starts over: its old sequence must not hide the new one half way.
+  if (tweens) tweens->killTweensOf(*banner);
+  addCupsWin->setAlpha(0);
+  banner->setActive(true);
   if (!tweens) return;
   engine::Sequence seq = tweens->sequence();
   seq.setTarget(*banner);
@@ -139,4 +147,96 @@ void UiManager::CountShowRate(std::function<void()> act) {
     return;
   }
   if (act) act();
+}
+
+namespace {
+
+FirebaseAnalyticsControl* analytics() {
+  return FirebaseAnalyticsControl::Instance;
+}
+
+void forceAds(AdsPos pos, UiManager::Action onDone) {
+  if (AdsManager::instance)
+    AdsManager::instance->ShowForceAds(pos, true, std::move(onDone));
+  else if (onDone)
+    onDone();  // no advertising at all: the flow goes on as after a placement that is not due
+}
+
+}  // namespace
+
+void UiManager::ShowGain() {
+  if (PointControl::Instance) PointControl::Instance->AnimAddCups();
+  if (Levels::Instance)
+    if (LevelControl* map = Levels::Instance->CurLevel()) map->Congrat();
+}
+
+void UiManager::ShowGainIfEnd() {
+  if (isEnd) ShowGain();
+}
+
+void UiManager::ClosePopupUnlock() {
+  if (popupUnlock) popupUnlock->Close();
+}
+
+void UiManager::OnClickRespawn() {
+  if (analytics()) analytics()->LogEventButtonRespawn();
+  ShowPopupDied(false, false);
+  if (PlayerControl::instance)
+    PlayerControl::instance->Respawn([] { forceAds(AdsPos::btnRespawn, nullptr); });
+}
+
+void UiManager::OnClickResume() {
+  if (PlayerControl::instance) PlayerControl::instance->Resume();
+  ShowPopupDied(false, false);
+}
+
+void UiManager::OnClickRWSpeed() {
+  if (AudioControl::Instance) AudioControl::Instance->PlayButton();
+  if (analytics()) analytics()->LogEventRWSpeed();
+  if (!AdsManager::instance) return;
+  AdsManager::instance->ShowRewaredAds(
+      [] {
+        if (PointControl::Instance) PointControl::Instance->DoubleSpeed();
+      },
+      AdsPos::rwSpeed, nullptr);
+}
+
+void UiManager::OnClickRwUnlock() {
+  if (analytics()) analytics()->LogEventRWUnlockMap();
+  if (!AdsManager::instance) return;
+  AdsManager::instance->ShowRewaredAds(
+      [this] {
+        if (Levels::Instance)
+          Levels::Instance->UnlockLevelRw([this] {
+            ShowGainIfEnd();
+            if (Levels::Instance && Levels::Instance->unlockedLevels == 2) ShowRate(nullptr);
+          });
+        ClosePopupUnlock();
+      },
+      AdsPos::rwUnlock, nullptr);
+}
+
+void UiManager::OnClickGoNow() {
+  Action go = [this] {
+    forceAds(AdsPos::btnGoNow, [this] {
+      if (Levels::Instance) Levels::Instance->UnlockLevelRw([this] { ShowGainIfEnd(); });
+    });
+  };
+  if (Levels::Instance && Levels::Instance->unlockedLevels == 1)
+    ShowRate(std::move(go));
+  else
+    go();
+  ClosePopupUnlock();
+}
+
+void UiManager::OnClickNoThanks() {
+  if (analytics()) analytics()->LogEventButtonNotks();
+  forceAds(AdsPos::btnNoUnlock, [this] {
+    if (isEnd) {
+      if (PlayerControl::instance) PlayerControl::instance->Respawn([this] { ShowGain(); });
+    } else {
+      SetPlayerCollider(true);
+    }
+    ClosePopupUnlock();
+  });
 }

@@ -16,10 +16,13 @@ class PopupRate;
 class PopupUnlockMap;
 
 // Hub of the play screen's flow: the wave notices, the died and unlock-map screens and their
-// buttons, the wins banner, the not-enough notice, the touch controls' visibility and when to
-// offer the rating prompt. One per game scene, reached through `instance`.
+// buttons, the wins banner, the not-enough notice, the touch controls' visibility, the rewarded
+// speed button and when to offer the rating prompt. One per game scene, reached through
+// `instance`. The On* handlers are bound to their buttons in the scene; no code calls them.
 class UiManager : public engine::Component {
  public:
+  using Action = std::function<void()>;
+
   static UiManager* instance;
 
   engine::GameObject* NoticeWave = nullptr;       // the wave-coming notice
@@ -46,7 +49,8 @@ class UiManager : public engine::Component {
   virtual void ShowNoticeWave(bool active);
   // The level notice reads "LEVEL " followed by the level.
   virtual void ShowNoticeWaveLevel(int level, bool active);
-  // The wins banner "You got +" cups " Wins", faded in and out.
+  // The wins banner "You got +" cups " Wins": fades in 0.5 s, holds 1 s, fades out 0.5 s. A
+  // banner still up starts over.
   virtual void ShowAddCupsWin(int cups);
   // The not-enough-cups notice.
   virtual void ShowNotEnough();
@@ -61,7 +65,28 @@ class UiManager : public engine::Component {
   // never on the day of install and never once answered. `act` always runs.
   void CountShowRate(std::function<void()> act);
 
+  // Died screen: respawn at the map's spawn, then an interstitial.
+  void OnClickRespawn();
+  // Died screen: stand up where the player died.
+  void OnClickResume();
+  // Play screen: a rewarded advertisement that doubles the score.
+  void OnClickRWSpeed();
+  // Unlock screen: unlock the first locked map by a rewarded advertisement; without the reward
+  // nothing happens and the screen stays open.
+  void OnClickRwUnlock();
+  // Unlock screen (enough cups): an interstitial (after the rating prompt on the first unlock),
+  // then unlock the map and move there. Cups are a threshold: none are spent.
+  void OnClickGoNow();
+  // Unlock screen: an interstitial, then the same map again (from the end portal) or the
+  // player's collider back at the next-map portal.
+  void OnClickNoThanks();
+
  private:
+  // The cups gain and the current map's celebration.
+  void ShowGain();
+  // The same, when the unlock screen came from the end portal.
+  void ShowGainIfEnd();
+  void ClosePopupUnlock();
   void ShowNotice(engine::GameObject* notice, bool active, engine::Tween& pulse,
                   engine::Tween& showHide);
 };

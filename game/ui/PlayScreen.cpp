@@ -1,0 +1,243 @@
+#include "game/ui/PlayScreen.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayoutLoader.h"
+#include "game/economy/PointControl.h"
+#include "game/gameplay/Levels.h"
+#include "game/gameplay/PlayerControl.h"
+#include "game/gameplay/PopupEnd.h"
+#include "game/gameplay/PopupUnlockMap.h"
+#include "game/gameplay/UiManager.h"
+#include "game/services/PopupRate.h"
+#include "game/ui/AutoHide.h"
+
+namespace {
+
+const char* const kFiles[] = {"in_water.json", "touch_controls.json", "hud.json",
+                              "died.json",     "unlock_map.json",     "rate.json"};
+enum Layout { kWater, kTouch, kHud, kDied, kUnlock, kRate, kCount };
+
+using engine::UiLayoutBinder;
+
+void onClick(engine::Button* b, std::function<void()> fn) {
+  if (b) b->addListener(std::move(fn));
+}
+
+// What each layout must hold, bound as it is checked. Faults are collected, not fatal.
+void bindWater(UiLayoutBinder& b, PlayScreen& s) {
+  s.blueScreen = b.object("BlueScreen");
+}
+
+void bindTouch(UiLayoutBinder& b, PlayScreen& s) {
+  s.input = b.object("Input");
+  b.get<engine::Image>("DragSurface", "an Image to catch the drag");
+  b.get<engine::Image>("BtnJump", "an Image to catch the press");
+  b.object("Joystick");
+}
+
+void bindHud(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {
+  ui.NoticeWave = b.object("NoticeWave");
+  ui.NoticeWaveLevel = b.object("NoticeWaveLevel");
+  ui.Level = b.get<engine::Text>("LevelText", "a Text");
+  ui.notEnough = b.object("NotEnough");
+  if (ui.notEnough) ui.notEnough->addComponent<AutoHide>().seconds = PlayScreen::kNotEnoughSeconds;
+  ui.addCupsWin = b.get<engine::CanvasGroup>("AddCupsWin", "a group");
+  ui.addCupsWinText = b.get<engine::Text>("AddCupsWinText", "a Text");
+  onClick(b.get<engine::Button>("BtnSpeed", "a Button"), [&ui] { ui.OnClickRWSpeed(); });
+  b.get<engine::Text>("ScoreText", "a Text");
+  b.get<engine::Text>("CupText", "a Text");
+  b.get<engine::Text>("ScoreAddText", "a Text");
+  b.get<engine::Text>("AddScoreDoubleText", "a Text");
+  b.get<engine::Text>("PointAddText", "a Text");
+  b.object("AddScore");
+  b.object("AddScoreDouble");
+  b.object("AddPoint");
+  b.object("RaceBar");
+  for (int k = 0; k < PlayScreen::kRaceMarkers; ++k)
+    b.get<engine::Image>("RaceMarker" + std::to_string(k), "an Image");
+  (void)s;
+}
+
+// The shared parts of an animated panel: the backdrop's group, the panel and its group.
+template <class Popup>
+void bindPanel(UiLayoutBinder& b, Popup& p) {
+  p.bg = b.get<engine::CanvasGroup>("Bg", "a group");
+  p.main = b.get<engine::RectTransform>("Main", "a rectangle");
+  p.mainCanvas = b.get<engine::CanvasGroup>("Main", "a group");
+}
+
+void bindDied(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {
+  engine::GameObject* root = b.object("PopupDied");
+  if (!root) return;
+  s.popupDied = &root->addComponent<PopupEnd>();
+  bindPanel(b, *s.popupDied);
+  ui.popupDied = s.popupDied;
+  ui.buttonRespawn = b.object("ButtonRespawn");
+  ui.buttonResume = b.object("ButtonResume");
+  onClick(b.get<engine::Button>("ButtonRespawn", "a Button"), [&ui] { ui.OnClickRespawn(); });
+  onClick(b.get<engine::Button>("ButtonResume", "a Button"), [&ui] { ui.OnClickResume(); });
+}
+
+void bindUnlock(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {
+  engine::GameObject* root = b.object("PopupUnlock");
+  if (!root) return;
+  PopupUnlockMap& p = root->addComponent<PopupUnlockMap>();
+  s.popupUnlock = &p;
+  ui.popupUnlock = &p;
+  bindPanel(b, p);
+  p.back = b.get<engine::Image>("Back", "an Image");
+  p.front = b.get<engine::Image>("Front", "an Image");
+  if (p.front && p.front->type != engine::Image::Type::Filled)
+    b.fault("Front", "must be a Filled image");
+  p.percentText = b.get<engine::Text>("PercentText", "a Text");
+  p.objectFill = b.get<engine::RectTransform>("ObjectFill", "a rectangle");
+  p.objectCommingSoon = b.get<engine::RectTransform>("ObjectCommingSoon", "a rectangle");
+  p.btnContinue = b.object("BtnContinue");
+  p.btnRw = b.object("BtnRw");
+  p.btnNo = b.object("BtnNo");
+  p.btnGo = b.object("BtnGo");
+  // The coming-soon state offers only this button; declining fits it (it closes the screen
+  // and, after a finish, starts the map again).
+  onClick(b.get<engine::Button>("BtnContinue", "a Button"), [&ui] { ui.OnClickNoThanks(); });
+  onClick(b.get<engine::Button>("BtnRw", "a Button"), [&ui] { ui.OnClickRwUnlock(); });
+  onClick(b.get<engine::Button>("BtnNo", "a Button"), [&ui] { ui.OnClickNoThanks(); });
+  onClick(b.get<engine::Button>("BtnGo", "a Button"), [&ui] { ui.OnClickGoNow(); });
+}
+
+void bindRate(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {
+  engine::GameObject* root = b.object("PopupRate");
+  if (!root) return;
+  PopupRate& p = root->addComponent<PopupRate>();
+  s.popupRate = &p;
+  ui.popupRate = &p;
+  bindPanel(b, p);
+  for (int k = 0; k < 5; ++k) {
+    p.stars.push_back(b.object("Star" + std::to_string(k)));
+    onClick(b.get<engine::Button>("StarButton" + std::to_string(k), "a Button"),
+            [&p, k] { p.OnClickStar(k); });
+  }
+  onClick(b.get<engine::Button>("BtnSubmit", "a Button"), [&p] { p.Submit(); });
+  onClick(b.get<engine::Button>("BtnClose", "a Button"), [&p] { p.CloseRate(); });
+}
+
+// `check`: a trial build in a scratch world, whose UiManager must never wake (it would take
+// the single instance from the game's own).
+bool buildAll(engine::World& world, const PlayScreenLayouts& layouts, PlayScreen& s,
+              std::string& error, bool check) {
+  if (layouts.files.size() != kCount) {
+    error = "the play screen needs " + std::to_string(kCount) + " layouts";
+    return false;
+  }
+  auto& canvasObject = world.createObject("Canvas");
+  canvasObject.addComponent<engine::RectTransform>();
+  canvasObject.addComponent<engine::Canvas>();  // made for 1920 x 1080
+  s.canvas = &canvasObject;
+  s.layouts.assign(kCount, {});
+  for (int i = 0; i < kCount; ++i) {
+    const auto& f = layouts.files[static_cast<std::size_t>(i)];
+    if (!engine::UiLayoutLoader::build(world, f.text, f.name, &canvasObject.transform(),
+                                       s.layouts[static_cast<std::size_t>(i)], error))
+      return false;
+  }
+  auto& uiObject = world.createObject("UiManager");
+  if (check) uiObject.setActive(false);
+  s.ui = &uiObject.addComponent<UiManager>();
+
+  std::string faults;
+  auto bind = [&](int i, auto&& fn) {
+    UiLayoutBinder b(s.layouts[static_cast<std::size_t>(i)]);
+    fn(b);
+    if (b.ok()) return;
+    if (!faults.empty()) faults += '\n';
+    faults += b.message();
+  };
+  UiManager& ui = *s.ui;
+  bind(kWater, [&](UiLayoutBinder& b) { bindWater(b, s); });
+  bind(kTouch, [&](UiLayoutBinder& b) { bindTouch(b, s); });
+  ui.input = s.input;
+  bind(kHud, [&](UiLayoutBinder& b) { bindHud(b, s, ui); });
+  bind(kDied, [&](UiLayoutBinder& b) { bindDied(b, s, ui); });
+  bind(kUnlock, [&](UiLayoutBinder& b) { bindUnlock(b, s, ui); });
+  bind(kRate, [&](UiLayoutBinder& b) { bindRate(b, s, ui); });
+  if (!faults.empty()) {
+    error = faults;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PlayScreenLayouts::Load(const std::filesystem::path& contentRoot, PlayScreenLayouts& out,
+                             std::string& error) {
+  PlayScreenLayouts read;
+  const std::string folder = contentRoot.filename().string() + "/ui/";
+  for (const char* file : kFiles) {
+    const std::string name = folder + file;
+    std::ifstream in(contentRoot / "ui" / file, std::ios::binary);
+    if (!in) {
+      error = name + ": cannot be read";
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    read.files.push_back({name, text.str()});
+  }
+  engine::World scratch;
+  PlayScreen screen;
+  if (!buildAll(scratch, read, screen, error, true)) return false;
+  out = std::move(read);
+  return true;
+}
+
+engine::GameObject* PlayScreen::find(const std::string& name) const {
+  for (const auto& l : layouts)
+    if (engine::GameObject* o = l.find(name)) return o;
+  return nullptr;
+}
+
+bool PlayScreen::Build(engine::World& world, const PlayScreenLayouts& layouts, PlayScreen& out,
+                       std::string& error) {
+  PlayScreen s;
+  if (!buildAll(world, layouts, s, error, false)) return false;
+  out = std::move(s);
+  return true;
+}
+
+void PlayScreen::BindScene(PointControl* points, Levels* levels, PlayerControl* player) const {
+  const engine::UiLayout& hud = layouts[kHud];
+  if (points) {
+    points->cupText = hud.find<engine::Text>("CupText");
+    points->scoreText = hud.find<engine::Text>("ScoreText");
+    points->scoreAddText = hud.find<engine::Text>("ScoreAddText");
+    points->addRect = hud.find<engine::RectTransform>("AddScore");
+    points->addScoreDouble = hud.find<engine::Text>("AddScoreDoubleText");
+    points->addScoreDoubleRect = hud.find<engine::RectTransform>("AddScoreDouble");
+    points->pointAddText = hud.find<engine::Text>("PointAddText");
+    points->addPointRect = hud.find<engine::RectTransform>("AddPoint");
+    // The points may have woken already; the labels show the balances either way.
+    points->cupText->text = std::to_string(points->cups);
+    points->scoreText->text = PointControl::ToKMB(points->score);
+  }
+  if (levels) {
+    levels->itemsBarRace.clear();
+    for (int k = 0; k < kRaceMarkers; ++k)
+      levels->itemsBarRace.push_back(hud.find<engine::Image>("RaceMarker" + std::to_string(k)));
+    // Markers sit at the bar's centre; they travel from its left end to its right end.
+    const float half = hud.find<engine::RectTransform>("RaceBar")->sizeDelta.x * 0.5f;
+    levels->minRect = -half;
+    levels->maxRect = half;
+  }
+  if (player) player->blueScreen = blueScreen;
+}
