@@ -9,6 +9,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/placements/AdsManager.h"
 #include "game/economy/AudioControl.h"
 #include "game/economy/NumberFormat.h"
 #include "game/gameplay/Character.h"
@@ -92,7 +93,10 @@ void PointControl::update() {
   // Idle interstitial: nothing sets isBreak, so the rule stays dormant.
   if (isBreak) {
     timerStay += dt;
-    if (timerStay >= timeShowStay) timerStay = 0;
+    if (timerStay >= timeShowStay) {
+      timerStay = 0;
+      if (AdsManager::instance) AdsManager::instance->ShowForceAds(AdsPos::breakStay, true, {});
+    }
   }
 }
 

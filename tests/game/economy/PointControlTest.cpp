@@ -197,6 +197,21 @@ TEST_F(Points, TheScoreIsSavedOnPauseFocusAndQuitOnly) {
   EXPECT_EQ(scene.store.getFloat("SCORE"), 30);
 }
 
+TEST_F(Points, TheIdleRuleStaysDormantUnlessSwitchedOn) {
+  Build();
+  Run(25, false, 0.5);
+  EXPECT_EQ(points().timerStay, 0);
+  points().isBreak = true;
+  Run(19.5, false, 0.5);
+  EXPECT_FLOAT_EQ(points().timerStay, 19.5f);
+  Run(0.5, false, 0.5);
+  EXPECT_EQ(points().timerStay, 0) << "reset when the idle time is reached";
+  Run(3, false, 0.5);
+  scene.body->isClimbing = true;
+  Run(0.5, false, 0.5);
+  EXPECT_EQ(points().timerStay, 0) << "climbing counts as not idle";
+}
+
 TEST_F(Points, FootstepsFollowTheBodyOnTheGroundInTheAirAndOnAWall) {
   engine::NullAudioBackend backend;
   engine::AudioClipLibrary clips;
