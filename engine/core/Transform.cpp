@@ -49,9 +49,13 @@ glm::mat4 Transform::localToWorldMatrix() const {
   return m;
 }
 
+// Points go through the chain one transform at a time (scale, rotate, translate), which is
+// what the product of the local matrices does, without building the matrices.
 glm::vec3 Transform::position() const {
-  if (!parent_) return localPosition_;
-  return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
+  glm::vec3 p = localPosition_;
+  for (const Transform* t = parent_; t; t = t->parent_)
+    p = t->localRotation_ * (t->localScale_ * p) + t->localPosition_;
+  return p;
 }
 
 glm::quat Transform::rotation() const {
@@ -71,7 +75,23 @@ void Transform::setPosition(const glm::vec3& world) {
     localPosition_ = world;
     return;
   }
-  localPosition_ = glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f));
+  // Undo the ancestors' transforms from the root down.
+  const Transform* chain[64];
+  int n = 0;
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    if (n == 64) {  // deeper than any scene: the general inverse
+      localPosition_ =
+          glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f));
+      return;
+    }
+    chain[n++] = t;
+  }
+  glm::vec3 p = world;
+  while (n-- > 0) {
+    const Transform* t = chain[n];
+    p = (glm::inverse(t->localRotation_) * (p - t->localPosition_)) / t->localScale_;
+  }
+  localPosition_ = p;
 }
 
 void Transform::setRotation(const glm::quat& world) {

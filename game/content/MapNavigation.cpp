@@ -9,6 +9,8 @@ namespace content {
 
 namespace {
 
+constexpr float kFootGap = 0.25f;  // from a climbable face to the foot end of its climb link
+
 engine::NavBox navBox(const MapContent& map, const BoxContent& b, engine::NavBox::Kind kind) {
   return engine::NavBox{map.toWorld(b.center), b.size, b.yaw, kind};
 }
@@ -47,7 +49,10 @@ std::vector<engine::NavLink> MapNavigation::links(const MapContent& map,
       p.y = y;
       return p;
     };
-    out.push_back({at(half + inset, bottom), at(half - inset, top), radius, true});
+    // The foot end lies past the floor's edge, nearer the face than a body's radius: a runner
+    // heading for it walks into the wall and grabs it, rather than arriving beside it and
+    // finding the next corner (the top) straight above.
+    out.push_back({at(half + kFootGap, bottom), at(half - inset, top), radius, true});
     out.push_back({at(-half + inset, top), at(-half - inset, bottom), radius, false});
   }
   return out;

@@ -10,7 +10,7 @@
 namespace engine {
 class GameObject;
 class ParticleEffect;
-class Text;
+class TextMesh;
 class Transform;
 }  // namespace engine
 
@@ -34,8 +34,8 @@ class LevelControl : public engine::Component {
   std::string front, back;             // the map's pictures for the unlock screen
   engine::Transform* posEnd = nullptr;
   WavesControl* wave = nullptr;
-  engine::Text* addCupText = nullptr;     // sign of the cups granted; may be absent
-  engine::Text* unlockCupText = nullptr;  // sign of the cups required; may be absent
+  engine::TextMesh* addCupText = nullptr;     // sign of the cups granted; may be absent
+  engine::TextMesh* unlockCupText = nullptr;  // sign of the cups required; may be absent
   engine::ParticleEffect* _particleSystem = nullptr;
   engine::GameObject* adsObject = nullptr;
 

@@ -6,28 +6,45 @@
 
 namespace engine {
 class GameObject;
-}
+class InputSource;
+}  // namespace engine
 
 class Character;
+class CameraFollow;
 
-// Drives the player's character body.
-//
-// Still to come with the player's life cycle: the speed rule (GetSpeed), sensitivity, the
-// in-water overlay, the follow camera and the body of Respawn. This declares only what the
-// level catalogue, the checkpoints and the points call.
+// Drives the player's character body: the running speed rule, the camera sensitivity setting
+// (stored under "Sens"), the in-water overlay and the follow camera. One per game scene,
+// reached through `instance`.
 class PlayerControl : public engine::Component {
  public:
+  using Action = std::function<void()>;
+
   static PlayerControl* instance;
 
-  Character* curChar = nullptr;              // the player's character body
+  float maxSpeed = 50;                       // upper bound of the running speed, units/s
+  CameraFollow* cam = nullptr;               // the camera that follows the player
   engine::GameObject* blueScreen = nullptr;  // overlay shown while the player is in a wave
+  Character* curChar = nullptr;              // the player's character body
+  engine::InputSource* input = nullptr;      // the touch controls' input handler
+  float Sens = 0.2f;                         // camera turn sensitivity; stored
+  float maxSens = 0.4f;                      // sensitivity at the top of the settings slider
 
   void awake() override;
   void onDestroy() override;
 
-  // Puts the player back at the current map's spawn; `act` (may be empty) runs once the respawn
-  // is complete.
-  virtual void Respawn(std::function<void()> act);
-  // Stands the player up where they died. Filled in with the player's life cycle.
-  virtual void Resume() {}
+  // Running and climbing speed, units/s: 10 on the first two maps (else 5) plus one per
+  // reachPoint points above the previous map's mark, at most maxSpeed.
+  float GetSpeed() const;
+  // Sets and stores the sensitivity from the settings slider's position p in [0, 1].
+  void SetSens(float p);
+  // The slider position for the stored sensitivity.
+  float GetSensShow() const;
+
+  // Back to the current map's spawn; `act` (may be empty) runs once the respawn is complete.
+  virtual void Respawn(Action act);
+  // Stands the player up where they died.
+  virtual void Resume();
+  void InWave();
+  void OutWave();
+  void ShakeCam();
 };

@@ -54,8 +54,8 @@ class UiManager : public engine::Component {
   virtual void ShowAddCupsWin(int cups);
   // The not-enough-cups notice.
   virtual void ShowNotEnough();
-  void ShowInput(bool active);
-  void ShowPopupDied(bool active, bool isFall);
+  virtual void ShowInput(bool active);
+  virtual void ShowPopupDied(bool active, bool isFall);
   void ShowPopupUnlockMap(bool active, bool isEnd);
 
   // Offers the rating prompt unless it was answered ("Rate" stored); `act` (may be empty) runs

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/Text.h"
+#include "engine/render/ShapeRenderer.h"
 #include "tests/game/support/LevelsScene.h"
 
 namespace {
@@ -124,8 +124,8 @@ TEST_F(Checkpoints, OnlyTheCurrentMapChecks) {
 TEST(LevelSigns, ShowWhatTheMapGivesAndCosts) {
   LevelsScene scene;
   scene.Build(2, "[]", {LevelsScene::Tuning(100, 3, 25), LevelsScene::Tuning(200, 4, 30)});
-  auto& give = scene.world.createObject("AddCup").addComponent<engine::Text>();
-  auto& cost = scene.world.createObject("UnlockCup").addComponent<engine::Text>();
+  auto& give = scene.world.createObject("AddCup").addComponent<engine::TextMesh>();
+  auto& cost = scene.world.createObject("UnlockCup").addComponent<engine::TextMesh>();
   scene.maps[0]->addCupText = &give;
   scene.maps[0]->unlockCupText = &cost;
   scene.Step();
