@@ -1,0 +1,452 @@
+#include "game/scene/GameScene.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/effects/ParticleEffect.h"
+#include "engine/input/CharacterInput.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Ragdoll.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
+#include "game/content/MapNavigation.h"
+#include "game/content/SceneContent.h"
+#include "game/economy/AudioControl.h"
+#include "game/economy/MobileButtonHandler.h"
+#include "game/economy/PointControl.h"
+#include "game/economy/TouchInputHandler.h"
+#include "game/economy/UiDragSurface.h"
+#include "game/gameplay/AIPosClimb.h"
+#include "game/gameplay/AIsControl.h"
+#include "game/gameplay/AiSmartBehaviour.h"
+#include "game/gameplay/CameraFollow.h"
+#include "game/gameplay/Character.h"
+#include "game/gameplay/CharacterModel.h"
+#include "game/gameplay/LevelControl.h"
+#include "game/gameplay/Levels.h"
+#include "game/gameplay/MapNavMesh.h"
+#include "game/gameplay/PlayerControl.h"
+#include "game/gameplay/UiManager.h"
+#include "game/gameplay/Wave.h"
+#include "game/gameplay/WavesControl.h"
+
+namespace {
+
+using content::MapContent;
+using content::SceneContent;
+
+// What the steps hand on to each other while the scene is built.
+struct Build {
+  std::shared_ptr<const SceneContent> content;
+  GameSceneHooks hooks;
+  std::vector<LevelControl*> maps;
+  PlayerControl* player = nullptr;
+  UiManager* ui = nullptr;
+  TouchInputHandler* input = nullptr;
+  engine::GameObject* canvas = nullptr;
+  engine::GameObject* blueScreen = nullptr;
+};
+
+glm::vec4 colorOfTag(const std::string& tag) {
+  if (tag == "Mud") return {0.45f, 0.32f, 0.2f, 1};
+  if (tag == "Climbable") return {0.85f, 0.62f, 0.38f, 1};
+  if (tag == "Obstacle") return {0.55f, 0.56f, 0.6f, 1};
+  return {0.42f, 0.66f, 0.36f, 1};  // ground
+}
+
+glm::vec4 colorOfIcon(const std::string& icon) {
+  if (icon.find("red") != std::string::npos) return {0.9f, 0.25f, 0.22f, 1};
+  if (icon.find("blue") != std::string::npos) return {0.25f, 0.45f, 0.95f, 1};
+  if (icon.find("green") != std::string::npos) return {0.3f, 0.8f, 0.3f, 1};
+  if (icon.find("yellow") != std::string::npos) return {0.95f, 0.85f, 0.25f, 1};
+  if (icon.find("purple") != std::string::npos) return {0.65f, 0.35f, 0.85f, 1};
+  return {0.8f, 0.8f, 0.8f, 1};
+}
+
+engine::GameObject& child(engine::GameObject& parent, const std::string& name, glm::vec3 local,
+                          float yaw = 0) {
+  auto& o = parent.world().createObject(name, &parent.transform());
+  o.transform().setLocalPosition(local);
+  if (yaw != 0) o.transform().setLocalEulerAngles({0, yaw, 0});
+  return o;
+}
+
+void addBox(engine::GameObject& root, const content::BoxContent& b, const std::string& kind,
+            bool climbable) {
+  auto& o = child(root, b.name, b.center, b.yaw);
+  const std::string& tag = b.tag.empty() ? kind : b.tag;
+  o.setTag(tag);
+  auto& box = o.addComponent<engine::BoxCollider>();
+  box.size = b.size;
+  box.climbable = climbable;
+  o.addComponent<engine::ShapeRenderer>(engine::Shape::Box, b.size, colorOfTag(tag));
+}
+
+// Where a climber fleeing to a climbing point is sent: the top of the point's wall, above the
+// foot. The path then runs up the wall's climb link, so the climber walks into the wall and
+// its climbing state takes over; a target on the floor at the foot would have it stop up to
+// reachDistance short of the wall and stand there as the wave comes. A point without a wall
+// keeps its own place.
+engine::GameObject& climbTarget(engine::GameObject& root, engine::GameObject& marker,
+                                const content::ClimbPointContent& p, const MapContent& m) {
+  for (const auto& w : m.walls) {
+    if (w.name != p.wall) continue;
+    const float rad = glm::radians(w.yaw);
+    const glm::vec3 xAxis(std::cos(rad), 0, -std::sin(rad));  // the wall's climbing face
+    glm::vec3 top = w.center + xAxis * (w.size.x * 0.5f - 1.0f);
+    top.y = w.center.y + w.size.y * 0.5f;
+    return child(root, p.name + " Target", top);
+  }
+  return marker;
+}
+
+engine::GameObject& addTrigger(engine::GameObject& root, const std::string& name,
+                               const content::VolumeContent& v, const std::string& tag,
+                               glm::vec4 color) {
+  auto& o = child(root, name, v.center);
+  o.setTag(tag);
+  auto& box = o.addComponent<engine::BoxCollider>();
+  box.size = v.size;
+  box.isTrigger = true;
+  auto& shape = o.addComponent<engine::ShapeRenderer>(engine::Shape::Box, v.size, color);
+  shape.castShadow = false;
+  return o;
+}
+
+engine::TextMesh& addSign(engine::GameObject& root, const std::string& name,
+                          const content::SignContent& s) {
+  auto& o = child(root, name, s.pose.position, s.pose.yaw);
+  auto& text = o.addComponent<engine::TextMesh>();
+  text.text = s.text;
+  text.height = s.height;
+  return text;
+}
+
+engine::RectTransform& uiRect(engine::GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                              glm::vec2 position, glm::vec2 sizeDelta) {
+  auto& r = o.addComponent<engine::RectTransform>();
+  r.anchorMin = anchorMin;
+  r.anchorMax = anchorMax;
+  r.anchoredPosition = position;
+  r.sizeDelta = sizeDelta;
+  return r;
+}
+
+// Systems the game's components rely on, added once per world.
+void ensureSystems(engine::World& world) {
+  if (!world.system<engine::AnimationSystem>()) world.addSystem<engine::AnimationSystem>();
+  if (!world.system<engine::TweenSystem>()) world.addSystem<engine::TweenSystem>(world);
+  if (!world.system<engine::UiEventSystem>()) world.addSystem<engine::UiEventSystem>(world);
+  engine::PhysicsWorld::install(world);
+}
+
+void buildSound(engine::World& world) {
+  auto& o = world.createObject("AudioControl");
+  auto& fx = o.addComponent<engine::AudioSource>();
+  auto& steps = o.addComponent<engine::AudioSource>();
+  steps.setLoop(true);
+  auto& audio = o.addComponent<AudioControl>();
+  audio.fxSource = &fx;
+  audio.footStepSource = &steps;
+  const auto* clips = world.service<engine::AudioClipLibrary>();
+  auto clip = [clips](const char* name) { return clips ? clips->find(name) : nullptr; };
+  audio.button = clip("button");
+  audio.select = clip("select");
+  audio.crackEgg = clip("crackEgg");
+  audio.openEgg = clip("openEgg");
+  audio.interactWin = clip("interactWin");
+  audio.teleport = clip("teleport");
+  audio.particle = clip("particle");
+  audio.wave = clip("wave");
+  audio.noticeWave = clip("noticeWave");
+  audio.noticeLevel = clip("noticeLevel");
+  audio.jump = clip("jump");
+  audio.jumpPad = clip("jumpPad");
+  audio.die = clip("die");
+  audio.run = clip("run");
+  audio.ladder = clip("ladder");
+  steps.setClip(audio.run);  // the loop switches clips only once it holds one
+}
+
+// The screen's UI root with the in-water overlay and the touch controls: a joystick at the
+// bottom left, the jump button at the bottom right and the look-drag surface over the right
+// half, under the buttons.
+void buildScreen(engine::World& world, Build& b) {
+  auto& canvasObject = world.createObject("Canvas");
+  canvasObject.addComponent<engine::RectTransform>();
+  canvasObject.addComponent<engine::Canvas>();
+  b.canvas = &canvasObject;
+
+  auto& blue = world.createObject("BlueScreen", &canvasObject.transform());
+  uiRect(blue, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& water = blue.addComponent<engine::Image>();
+  water.color = {0.1f, 0.35f, 0.9f, 0.35f};
+  water.raycastTarget = false;
+  blue.setActive(false);
+  b.blueScreen = &blue;
+
+  auto& input = world.createObject("Input", &canvasObject.transform());
+  uiRect(input, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& drag = world.createObject("DragSurface", &input.transform());
+  uiRect(drag, {0.5f, 0}, {1, 1}, {0, 0}, {0, 0});
+  drag.addComponent<engine::Image>().color = {1, 1, 1, 0};
+  auto& surface = drag.addComponent<UiDragSurface>();
+  auto& stick = world.createObject("Joystick", &input.transform());
+  uiRect(stick, {0, 0}, {0, 0}, {260, 260}, {300, 300});
+  stick.addComponent<engine::Image>().color = {1, 1, 1, 0.25f};
+  auto& knob = world.createObject("Handle", &stick.transform());
+  auto& knobRect = uiRect(knob, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 120});
+  auto& knobImage = knob.addComponent<engine::Image>();
+  knobImage.color = {1, 1, 1, 0.6f};
+  knobImage.raycastTarget = false;
+  auto& joystick = stick.addComponent<engine::Joystick>();
+  joystick.handle = &knobRect;
+  joystick.deadZone = 0.1f;
+  auto& jumpObject = world.createObject("JumpButton", &input.transform());
+  uiRect(jumpObject, {1, 0}, {1, 0}, {-220, 220}, {180, 180});
+  jumpObject.addComponent<engine::Image>().color = {1, 1, 1, 0.35f};
+  auto& jump = jumpObject.addComponent<MobileButtonHandler>();
+  jump.direction = 1;
+
+  auto& handler = input.addComponent<TouchInputHandler>();
+  handler.btnJump = &jump;
+  handler.dragSurface = &surface;
+  handler.joystick = &joystick;
+  b.input = &handler;
+
+  auto& uiObject = world.createObject("UiManager");
+  b.ui = b.hooks.uiManager ? &b.hooks.uiManager(uiObject) : &uiObject.addComponent<UiManager>();
+  b.ui->input = &input;
+}
+
+void buildSetup(engine::World& world, Build& b) {
+  ensureSystems(world);
+  buildSound(world);
+  world.createObject("PointControl").addComponent<PointControl>();
+  buildScreen(world, b);
+}
+
+void buildMap(engine::World& world, Build& b, int index) {
+  const SceneContent& scene = *b.content;
+  const MapContent& m = scene.maps[static_cast<std::size_t>(index)];
+  auto& root = world.createObject(m.name);
+  root.transform().setPosition({0, 0, m.z});
+  auto& map = root.addComponent<LevelControl>();
+  b.maps.push_back(&map);
+  map.level = index + 1;
+  if (static_cast<std::size_t>(index) < scene.defaulData.size()) {
+    // Scene values, kept by a map that neither the remote nor the default tuning covers.
+    const LevelData& d = scene.defaulData[static_cast<std::size_t>(index)];
+    map.maxPoint = d.maxPoint;
+    map.addPopint = d.addPopint;
+    map.reachPoint = d.reachPoint;
+    map.addCup = d.addCup;
+    map.unlockCup = d.unlockCup;
+  }
+  map.front = m.front;
+  map.back = m.back;
+
+  for (const auto& box : m.ground) addBox(root, box, "Ground", false);
+  for (const auto& box : m.mud) addBox(root, box, "Mud", false);
+  for (const auto& box : m.obstacles) addBox(root, box, "Obstacle", false);
+  for (const auto& box : m.walls) addBox(root, box, "Climbable", true);
+
+  map.posSpawn = &child(root, "Spawn", m.spawn.position, m.spawn.yaw).transform();
+  auto& endObject = child(root, "End", m.end.position);
+  auto& end = endObject.addComponent<AIPosClimb>();
+  end.heightTarget = m.end.heightTarget;
+  end.posTargetMove = &endObject.transform();
+  map.posEnd = &endObject.transform();
+
+  auto& aisObject = child(root, "Climbers", glm::vec3(0.0f));
+  auto& ais = aisObject.addComponent<AIsControl>();
+  ais.end = &end;
+  map.levelAis = &ais;
+  for (const auto& p : m.climbPoints) {
+    auto& o = child(root, p.name, p.position);
+    auto& point = o.addComponent<AIPosClimb>();
+    point.heightTarget = p.heightTarget;
+    point.posTargetMove = &climbTarget(root, o, p, m).transform();
+    ais.posClimbs.push_back(&point);
+  }
+
+  auto& navigation = root.addComponent<MapNavMesh>();
+  content::MapNavigation::build(m, scene.navigation, navigation.mesh, world.log());
+
+  for (std::size_t k = 0; k < m.climbers.size(); ++k) {
+    const auto& c = m.climbers[k];
+    auto& spawn = child(root, c.name + " Spawn", c.spawn.position, c.spawn.yaw);
+    auto& o = child(aisObject, c.name, c.spawn.position, c.spawn.yaw);
+    o.setTag("Climber");
+    auto& body = o.addComponent<engine::CharacterBody>();
+    body.boostSpeedLimit = c.speedLimit;
+    o.addComponent<engine::Ragdoll>();
+    auto& brain = o.addComponent<AiSmartBehaviour>();
+    brain.navMesh = &navigation.mesh;
+    // Until the map is the current one, the climber names its own map and marker.
+    brain.InitRace(static_cast<int>(k) + 1, index);
+    auto& character = o.addComponent<Character>();
+    character.posSpawn = &spawn.transform();
+    CharacterModel::Build(o, colorOfIcon(c.icon));
+    ais.ais.push_back(&brain);
+    map.spriteAis.push_back(c.icon);
+  }
+
+  auto& wavesObject = child(root, "WavesControl", glm::vec3(0.0f));
+  auto& waves = wavesObject.addComponent<WavesControl>();
+  waves.curLevel = index;
+  waves.scaleFactor = m.waves.scaleFactor;
+  auto& animator = wavesObject.addComponent<engine::Animator>();
+  std::string error;
+  if (auto clip = engine::AnimationClip::fromJson(m.waves.clip, &error)) {
+    animator.addState("waves", std::make_shared<const engine::AnimationClip>(std::move(*clip)));
+  } else {
+    world.log().error(m.name + ": the wave sweep clip cannot be read: " + error);
+  }
+  waves.animator = &animator;
+  map.wave = &waves;
+  auto& sweep = child(wavesObject, m.waves.root, m.waves.position);
+  for (const auto& v : m.waves.volumes) {
+    auto& o = child(sweep, v.name, v.position);
+    auto& wave = o.addComponent<Wave>();
+    wave.useLocalSpace = v.useLocalSpace;
+    wave.direction = v.direction;
+    wave.jumpPadVelocity = v.jumpPadVelocity;
+    for (const auto& c : v.colliders) {
+      auto& box = o.addComponent<engine::BoxCollider>();
+      box.center = c.center;
+      box.size = c.size;
+      box.isTrigger = true;
+      box.setEnabled(false);  // on only while a wave runs
+      wave.colliders.push_back(&box);
+    }
+    if (!v.colliders.empty()) {
+      auto& shape = o.addComponent<engine::ShapeRenderer>(engine::Shape::Box, v.colliders[0].size,
+                                                          glm::vec4(0.2f, 0.5f, 1.0f, 0.45f));
+      shape.center = v.colliders[0].center;
+      shape.castShadow = false;
+      shape.setEnabled(false);
+      wave.shape = &shape;
+    }
+    waves.waves.push_back(&wave);
+  }
+
+  auto portal = [&](PortalKind kind, const char* name, const content::VolumeContent& v,
+                    glm::vec4 color) {
+    auto& o = addTrigger(root, name, v, "Portal", color);
+    if (b.hooks.portal) b.hooks.portal(kind, o, map);
+  };
+  portal(PortalKind::End, "PortalEnd", m.endPortal, {1.0f, 0.8f, 0.2f, 0.4f});
+  portal(PortalKind::NextLevel, "PortalNextLevel", m.nextPortal, {0.3f, 1.0f, 0.5f, 0.4f});
+  if (m.hasPreviousPortal)
+    portal(PortalKind::PreviousLevel, "PortalPreviousLevel", m.previousPortal,
+           {0.7f, 0.4f, 1.0f, 0.4f});
+
+  map.addCupText = &addSign(root, "AddCupSign", m.addCupSign);
+  map.unlockCupText = &addSign(root, "UnlockCupSign", m.unlockCupSign);
+
+  auto& celebration = child(root, "Celebration", m.celebration);
+  map._particleSystem = &celebration.addComponent<engine::ParticleEffect>();
+
+  auto& ads = child(root, "AdSurface", m.adSurface.pose.position, m.adSurface.pose.yaw);
+  auto& quad = ads.addComponent<engine::ShapeRenderer>(
+      engine::Shape::Quad, glm::vec3(m.adSurface.size, 0.0f), glm::vec4(0.95f, 0.95f, 0.9f, 1));
+  quad.castShadow = false;
+  map.adsObject = &ads;
+
+  for (const auto& egg : m.eggs) {
+    auto& o = addTrigger(root, egg.volume.name, egg.volume, "EggSpot",
+                         glm::vec4(glm::vec3(egg.color), 0.6f));
+    if (b.hooks.eggSpot) b.hooks.eggSpot(o, egg, map);
+  }
+  for (const auto& pad : m.speedPads) {
+    auto& o = addTrigger(root, pad.volume.name, pad.volume, "SpeedPad", {0.2f, 0.9f, 1.0f, 0.5f});
+    if (b.hooks.speedPad) b.hooks.speedPad(o, pad, map);
+  }
+}
+
+void buildPlayer(engine::World& world, Build& b) {
+  const MapContent& first = b.content->maps.front();
+  auto& o = world.createObject("Player");
+  o.setTag("Player");
+  o.transform().setPosition(first.toWorld(first.spawn.position));
+  o.transform().setEulerAngles({0, first.spawn.yaw, 0});
+  auto& body = o.addComponent<engine::CharacterBody>();
+  body.humanDriven = true;
+  o.addComponent<engine::Ragdoll>();
+  auto& character = o.addComponent<Character>();
+  auto& steer = o.addComponent<engine::CharacterInput>();
+  CharacterModel::Build(o, {0.95f, 0.95f, 1.0f, 1});
+
+  auto& rig = world.createObject("CameraRig");
+  rig.transform().setPosition(o.transform().position());
+  auto& pivot = child(rig, "CameraPivot", glm::vec3(0.0f));
+  auto& lens = child(pivot, "Main Camera", {0, 2.5f, -9});
+  lens.transform().setLocalEulerAngles({12, 0, 0});
+  lens.addComponent<engine::Camera>();
+  auto& cam = rig.addComponent<CameraFollow>();
+  cam.setTarget(&o.transform());
+  cam.setPivot(&pivot.transform());
+  cam.setOffset({0, 1.6f, 0});
+  cam.isEditor = false;  // the settings slider acts on the camera
+  TouchInputHandler* touch = b.input;
+  cam.setLookInputProvider([touch] {
+    return touch ? touch->getVector2(engine::InputSource::kCamera) : glm::vec2(0.0f);
+  });
+  cam.OnReset();
+  steer.reference = &pivot.transform();
+  steer.source = b.input;
+
+  auto& control = world.createObject("PlayerControl").addComponent<PlayerControl>();
+  control.curChar = &character;
+  control.cam = &cam;
+  control.blueScreen = b.blueScreen;
+  control.input = b.input;
+  b.player = &control;
+}
+
+void buildCatalogue(engine::World& world, Build& b) {
+  auto& levels = world.createObject("Levels").addComponent<Levels>();
+  levels._levels = b.maps;
+  levels.defaulData = b.content->defaulData;
+  if (b.hooks.ui && b.canvas && b.ui) b.hooks.ui(world, *b.canvas, *b.ui);
+}
+
+}  // namespace
+
+std::vector<engine::SceneManager::Step> GameScene::Steps(
+    std::shared_ptr<const content::SceneContent> content, GameSceneHooks hooks) {
+  auto b = std::make_shared<Build>();
+  b->content = std::move(content);
+  b->hooks = std::move(hooks);
+  std::vector<engine::SceneManager::Step> steps;
+  steps.push_back([b](engine::World& w) { buildSetup(w, *b); });
+  for (std::size_t i = 0; i < b->content->maps.size(); ++i)
+    steps.push_back([b, i](engine::World& w) { buildMap(w, *b, static_cast<int>(i)); });
+  steps.push_back([b](engine::World& w) { buildPlayer(w, *b); });
+  steps.push_back([b](engine::World& w) { buildCatalogue(w, *b); });
+  return steps;
+}
+
+void GameScene::Register(engine::World& world, std::shared_ptr<const content::SceneContent> content,
+                         GameSceneHooks hooks) {
+  world.scenes().registerScene(kBuildIndex, "Game",
+                               [content = std::move(content), hooks = std::move(hooks)](
+                                   engine::World&) { return Steps(content, hooks); });
+}

@@ -1,0 +1,169 @@
+#include "game/scene/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/Ragdoll.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "game/economy/PointControl.h"
+#include "game/economy/TouchInputHandler.h"
+#include "game/gameplay/AIPosClimb.h"
+#include "game/gameplay/AIsControl.h"
+#include "game/gameplay/AiSmartBehaviour.h"
+#include "game/gameplay/CameraFollow.h"
+#include "game/gameplay/Character.h"
+#include "game/gameplay/LevelControl.h"
+#include "game/gameplay/Levels.h"
+#include "game/gameplay/PlayerControl.h"
+#include "game/gameplay/WavesControl.h"
+#include "tests/game/support/GameSceneFixture.h"
+#include "tests/game/support/LoopScene.h"
+
+namespace {
+
+std::vector<AiSmartBehaviour*> LiveClimbers() {
+  std::vector<AiSmartBehaviour*> out;
+  for (int i = 0; i < Levels::Instance->Count(); ++i) {
+    LevelControl* map = Levels::Instance->GetLevel(i);
+    if (map->gameObject().activeInHierarchy())
+      for (AiSmartBehaviour* ai : map->levelAis->ais) out.push_back(ai);
+  }
+  return out;
+}
+
+Character& CharacterOf(AiSmartBehaviour* ai) {
+  return *ai->gameObject().getComponent<Character>();
+}
+
+TEST(GameScene, BuildsEveryMapWithItsClimbersAndKeepsFiveAroundThePlayerLive) {
+  DefaultGameScene g;
+  g.Step();
+  const auto& content = *DefaultGameScene::Content();
+  ASSERT_NE(Levels::Instance, nullptr);
+  ASSERT_EQ(Levels::Instance->Count(), static_cast<int>(content.maps.size()));
+  for (int i = 0; i < Levels::Instance->Count(); ++i) {
+    LevelControl* map = Levels::Instance->GetLevel(i);
+    EXPECT_EQ(map->levelAis->ais.size(), content.maps[i].climbers.size());
+    EXPECT_EQ(map->levelAis->posClimbs.size(), content.maps[i].climbPoints.size());
+    EXPECT_EQ(map->wave->curLevel, i);
+    EXPECT_EQ(map->gameObject().activeInHierarchy(), i <= 2) << "map " << i + 1;
+    ASSERT_FALSE(map->addCupText->text.empty());
+    EXPECT_EQ(map->addCupText->text[0], '+');
+    EXPECT_EQ(map->addCupText->text.substr(1), std::to_string(content.defaulData[i].addCup));
+  }
+  ASSERT_NE(PlayerControl::instance, nullptr);
+  EXPECT_NE(PlayerControl::instance->curChar->body(), nullptr);
+  EXPECT_NE(g.world.find("PortalEnd"), nullptr);
+  EXPECT_NE(g.world.find("PortalNextLevel"), nullptr);
+}
+
+// The climbers of the live maps across the first waves of the player's map: they flee when the
+// wave is announced, most live through it, and they race on afterwards.
+TEST(GameScene, ClimbersFleeWhenTheWaveIsAnnouncedMostSurviveAndRunOn) {
+  DefaultGameScene g;
+  g.Step();
+  WavesControl* waves = Levels::Instance->CurLevel()->wave;
+  const auto climbers = LiveClimbers();
+  ASSERT_GE(climbers.size(), 9u);
+
+  int caught = 0, exposed = 0;
+  for (int wave = 0; wave < 3; ++wave) {
+    // Announced: every climber of the map is sent to a climbing point ahead (or the end).
+    AIsControl* ais = Levels::Instance->CurLevel()->levelAis;
+    int guard = 0;
+    while (!ais->ais[0]->isClimbing && ++guard < 60 * 40) g.Step();
+    ASSERT_LT(guard, 60 * 40);
+    for (AiSmartBehaviour* ai : ais->ais) {
+      EXPECT_TRUE(ai->isClimbing);
+      EXPECT_EQ(ai->posClimb, ais->GetPosClimb(ai->transform().position()));
+    }
+    // The sweep: count who is alive when it starts and who it kills.
+    while (waves->timeCounting > 0) g.Step();
+    std::vector<bool> alive;
+    for (AiSmartBehaviour* ai : climbers) alive.push_back(!CharacterOf(ai).isDying);
+    std::vector<bool> killed(climbers.size(), false);
+    for (int f = 0; f < 60 * 12 && waves->countWave.valid() && waves->timeCounting <= 0; ++f) {
+      g.Step();
+      for (std::size_t k = 0; k < climbers.size(); ++k)
+        if (alive[k] && CharacterOf(climbers[k]).isDying &&
+            climbers[k]->transform().position().y > -15)
+          killed[k] = true;
+    }
+    for (std::size_t k = 0; k < climbers.size(); ++k) {
+      exposed += alive[k] ? 1 : 0;
+      caught += killed[k] ? 1 : 0;
+    }
+  }
+  EXPECT_GT(exposed, 0);
+  EXPECT_LT(caught * 2, exposed) << caught << " of " << exposed << " caught by the waves";
+
+  // After the wave they race again, and get on.
+  for (AiSmartBehaviour* ai : Levels::Instance->CurLevel()->levelAis->ais)
+    EXPECT_FALSE(ai->isClimbing);
+  std::vector<float> before;
+  for (AiSmartBehaviour* ai : climbers) before.push_back(ai->transform().position().x);
+  g.Seconds(6);
+  int onward = 0;
+  for (std::size_t k = 0; k < climbers.size(); ++k)
+    if (climbers[k]->transform().position().x < before[k] - 15) ++onward;
+  EXPECT_GT(onward * 2, static_cast<int>(climbers.size())) << onward << " ran on";
+}
+
+// The player's part of a run: runs from the spawn, is caught by the wave, sees the died screen a
+// second later and is put back at the spawn with the controls shown.
+TEST(GameScene, ThePlayerRunsIsCaughtByTheWaveAndRespawnsAtTheSpawn) {
+  RecordingScreens* screens = nullptr;
+  GameSceneHooks hooks;
+  hooks.uiManager = [&screens](engine::GameObject& o) -> UiManager& {
+    screens = &o.addComponent<RecordingScreens>();
+    return *screens;
+  };
+  DefaultGameScene g(std::move(hooks));
+  g.Step();
+  PlayerControl* player = PlayerControl::instance;
+  Character& body = *player->curChar;
+  glm::vec3 spawn = Levels::Instance->CurLevel()->posSpawn->position();
+  EXPECT_NEAR(glm::distance(body.transform().position(), spawn), 0, 0.05f);
+
+  // Push the stick forward: with the camera reset the player runs along -x.
+  auto* input = dynamic_cast<TouchInputHandler*>(player->input);
+  ASSERT_NE(input, nullptr);
+  auto* rect = input->joystick->gameObject().getComponent<engine::RectTransform>();
+  engine::PointerEvent e;
+  e.position = e.pressPosition = rect->screenPosition();
+  input->joystick->onPointerDown(e);
+  e.position += glm::vec2(0, rect->size().y);
+  input->joystick->onDrag(e);
+  g.Seconds(3);
+  EXPECT_LT(body.transform().position().x, spawn.x - 20) << "runs towards smaller x";
+  EXPECT_NEAR(body.transform().position().z, spawn.z, 1.0f);
+  EXPECT_GT(PointControl::Instance->score, 0) << "moving scores";
+
+  int guard = 0;
+  while (!body.isDying && ++guard < 60 * 40) g.Step();
+  ASSERT_TRUE(body.isDying) << "the wave catches a player who never climbs";
+  EXPECT_TRUE(player->blueScreen->activeSelf());
+  EXPECT_FALSE(screens->input->activeSelf());
+  double caught = g.world.time().unscaledTime;
+  g.Seconds(1.2);
+  const auto* died = screens->Find("died open wave");
+  ASSERT_NE(died, nullptr);
+  EXPECT_NEAR(died->realTime - caught, 1.0, 0.05);
+
+  input->joystick->onPointerUp(e);
+  player->Respawn({});
+  g.Step(3);
+  EXPECT_FALSE(body.isDying);
+  EXPECT_FALSE(body.ragdoll->isOn());
+  EXPECT_TRUE(screens->input->activeSelf());
+  EXPECT_FALSE(player->blueScreen->activeSelf());
+  EXPECT_NEAR(body.transform().position().x, spawn.x, 0.05f);
+  EXPECT_NEAR(body.transform().position().z, spawn.z, 0.05f);
+  EXPECT_FLOAT_EQ(player->cam->yaw(), -90);
+}
+
+}  // namespace

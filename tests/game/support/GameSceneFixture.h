@@ -1,0 +1,47 @@
+#pragma once
+
+// The default game scene, built at once from the content folder on simulated clocks, with an
+// in-memory store and a fixed device clock.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/input/InputSource.h"
+#include "engine/store/MemoryStore.h"
+#include "game/content/SceneContent.h"
+#include "game/content/SceneContentLoader.h"
+#include "game/scene/GameScene.h"
+#include "sdk/device/ManualDeviceClock.h"
+
+struct DefaultGameScene {
+  // The content is read once per test run: its maps are plain data.
+  static std::shared_ptr<const content::SceneContent> Content() {
+    static std::shared_ptr<const content::SceneContent> loaded = [] {
+      auto c = std::make_shared<content::SceneContent>();
+      std::string error;
+      if (!content::SceneContentLoader::load(std::string(TIDE_SOURCE_DIR) + "/content", *c, error))
+        ADD_FAILURE() << error;
+      return c;
+    }();
+    return loaded;
+  }
+
+  engine::MemoryStore store;
+  sdk::ManualDeviceClock clock{{2026, 3, 14, 12, 0, 0}};
+  engine::World world;
+
+  explicit DefaultGameScene(GameSceneHooks hooks = {}) {
+    world.setService<engine::Store>(&store);
+    world.setService<sdk::DeviceClock>(&clock);
+    GameScene::Register(world, Content(), std::move(hooks));
+    EXPECT_TRUE(world.scenes().loadScene(GameScene::kBuildIndex));
+  }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) world.step(1.0 / 60);
+  }
+  void Seconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
+};
