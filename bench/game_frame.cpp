@@ -15,6 +15,7 @@
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
 #include "game/scene/GameScene.h"
+#include "game/ui/PlayScreen.h"
 #include "sdk/device/ManualDeviceClock.h"
 
 namespace {
@@ -38,7 +39,15 @@ void BM_GameSceneFrame(benchmark::State& state) {
   sdk::ManualDeviceClock clock{{2026, 3, 14, 12, 0, 0}};
   world.setService<engine::Store>(&store);
   world.setService<sdk::DeviceClock>(&clock);
-  GameScene::Register(world, content);
+  GameSceneHooks hooks;
+  auto layouts = std::make_shared<PlayScreenLayouts>();
+  std::string error;
+  if (!PlayScreenLayouts::Load(std::string(TIDE_SOURCE_DIR) + "/content", *layouts, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  hooks.screen = layouts;
+  GameScene::Register(world, content, hooks);
   store.setInt("UnlockedLevels", 5);
   world.scenes().loadScene(GameScene::kBuildIndex);
   world.step(1.0 / 60);

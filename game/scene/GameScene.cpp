@@ -42,9 +42,13 @@
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/MapNavMesh.h"
 #include "game/gameplay/PlayerControl.h"
+#include "game/gameplay/PortalEnd.h"
+#include "game/gameplay/PortalNextLevel.h"
+#include "game/gameplay/PortalPreviousLevel.h"
 #include "game/gameplay/UiManager.h"
 #include "game/gameplay/Wave.h"
 #include "game/gameplay/WavesControl.h"
+#include "game/ui/PlayScreen.h"
 
 namespace {
 
@@ -57,10 +61,12 @@ struct Build {
   GameSceneHooks hooks;
   std::vector<LevelControl*> maps;
   PlayerControl* player = nullptr;
+  PointControl* points = nullptr;
   UiManager* ui = nullptr;
   TouchInputHandler* input = nullptr;
-  engine::GameObject* canvas = nullptr;
   engine::GameObject* blueScreen = nullptr;
+  PlayScreen screen;
+  bool hasScreen = false;
 };
 
 glm::vec4 colorOfTag(const std::string& tag) {
@@ -184,14 +190,25 @@ void buildSound(engine::World& world) {
   steps.setClip(audio.run);  // the loop switches clips only once it holds one
 }
 
-// The screen's UI root with the in-water overlay and the touch controls: a joystick at the
-// bottom left, the jump button at the bottom right and the look-drag surface over the right
-// half, under the buttons.
-void buildScreen(engine::World& world, Build& b) {
+// The touch controls' game side on their elements: the input handler on the controls' root,
+// the look-drag surface, the jump button, and the joystick the elements already carry.
+TouchInputHandler& wireTouch(engine::GameObject& input, engine::GameObject& drag,
+                             engine::GameObject& jump, engine::Joystick* joystick) {
+  auto& handler = input.addComponent<TouchInputHandler>();
+  handler.dragSurface = &drag.addComponent<UiDragSurface>();
+  handler.btnJump = &jump.addComponent<MobileButtonHandler>();
+  handler.btnJump->direction = 1;
+  handler.joystick = joystick;
+  return handler;
+}
+
+// A bare screen, for scenes built without the play screen's layouts: the in-water overlay and
+// the touch controls (a joystick at the bottom left, the jump button at the bottom right, the
+// look-drag surface over the right half, under the buttons) and a UiManager.
+void buildBareScreen(engine::World& world, Build& b) {
   auto& canvasObject = world.createObject("Canvas");
   canvasObject.addComponent<engine::RectTransform>();
   canvasObject.addComponent<engine::Canvas>();
-  b.canvas = &canvasObject;
 
   auto& blue = world.createObject("BlueScreen", &canvasObject.transform());
   uiRect(blue, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -206,11 +223,10 @@ void buildScreen(engine::World& world, Build& b) {
   auto& drag = world.createObject("DragSurface", &input.transform());
   uiRect(drag, {0.5f, 0}, {1, 1}, {0, 0}, {0, 0});
   drag.addComponent<engine::Image>().color = {1, 1, 1, 0};
-  auto& surface = drag.addComponent<UiDragSurface>();
   auto& stick = world.createObject("Joystick", &input.transform());
   uiRect(stick, {0, 0}, {0, 0}, {260, 260}, {300, 300});
   stick.addComponent<engine::Image>().color = {1, 1, 1, 0.25f};
-  auto& knob = world.createObject("Handle", &stick.transform());
+  auto& knob = world.createObject("JoystickHandle", &stick.transform());
   auto& knobRect = uiRect(knob, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 120});
   auto& knobImage = knob.addComponent<engine::Image>();
   knobImage.color = {1, 1, 1, 0.6f};
@@ -218,27 +234,43 @@ void buildScreen(engine::World& world, Build& b) {
   auto& joystick = stick.addComponent<engine::Joystick>();
   joystick.handle = &knobRect;
   joystick.deadZone = 0.1f;
-  auto& jumpObject = world.createObject("JumpButton", &input.transform());
-  uiRect(jumpObject, {1, 0}, {1, 0}, {-220, 220}, {180, 180});
-  jumpObject.addComponent<engine::Image>().color = {1, 1, 1, 0.35f};
-  auto& jump = jumpObject.addComponent<MobileButtonHandler>();
-  jump.direction = 1;
-
-  auto& handler = input.addComponent<TouchInputHandler>();
-  handler.btnJump = &jump;
-  handler.dragSurface = &surface;
-  handler.joystick = &joystick;
-  b.input = &handler;
+  auto& jump = world.createObject("BtnJump", &input.transform());
+  uiRect(jump, {1, 0}, {1, 0}, {-220, 220}, {180, 180});
+  jump.addComponent<engine::Image>().color = {1, 1, 1, 0.35f};
+  b.input = &wireTouch(input, drag, jump, &joystick);
 
   auto& uiObject = world.createObject("UiManager");
   b.ui = b.hooks.uiManager ? &b.hooks.uiManager(uiObject) : &uiObject.addComponent<UiManager>();
   b.ui->input = &input;
 }
 
+void buildScreen(engine::World& world, Build& b) {
+  if (b.hooks.screen) {
+    std::string error;
+    if (PlayScreen::Build(world, *b.hooks.screen, b.screen, error)) {
+      engine::GameObject* drag = b.screen.find("DragSurface");
+      engine::GameObject* jump = b.screen.find("BtnJump");
+      engine::GameObject* stick = b.screen.find("Joystick");
+      if (b.screen.input && drag && jump && stick) {
+        b.hasScreen = true;
+        b.ui = b.screen.ui;
+        b.blueScreen = b.screen.blueScreen;
+        b.input =
+            &wireTouch(*b.screen.input, *drag, *jump, stick->getComponent<engine::Joystick>());
+        return;
+      }
+      error = "the touch controls are incomplete";
+    }
+    // Checked by PlayScreenLayouts::Load before the scene loads; a fault here is a bug.
+    world.log().error("The play screen cannot be built: " + error);
+  }
+  buildBareScreen(world, b);
+}
+
 void buildSetup(engine::World& world, Build& b) {
   ensureSystems(world);
   buildSound(world);
-  world.createObject("PointControl").addComponent<PointControl>();
+  b.points = &world.createObject("PointControl").addComponent<PointControl>();
   buildScreen(world, b);
 }
 
@@ -347,16 +379,13 @@ void buildMap(engine::World& world, Build& b, int index) {
     waves.waves.push_back(&wave);
   }
 
-  auto portal = [&](PortalKind kind, const char* name, const content::VolumeContent& v,
-                    glm::vec4 color) {
-    auto& o = addTrigger(root, name, v, "Portal", color);
-    if (b.hooks.portal) b.hooks.portal(kind, o, map);
-  };
-  portal(PortalKind::End, "PortalEnd", m.endPortal, {1.0f, 0.8f, 0.2f, 0.4f});
-  portal(PortalKind::NextLevel, "PortalNextLevel", m.nextPortal, {0.3f, 1.0f, 0.5f, 0.4f});
+  addTrigger(root, "PortalEnd", m.endPortal, "Portal", {1.0f, 0.8f, 0.2f, 0.4f})
+      .addComponent<PortalEnd>();
+  addTrigger(root, "PortalNextLevel", m.nextPortal, "Portal", {0.3f, 1.0f, 0.5f, 0.4f})
+      .addComponent<PortalNextLevel>();
   if (m.hasPreviousPortal)
-    portal(PortalKind::PreviousLevel, "PortalPreviousLevel", m.previousPortal,
-           {0.7f, 0.4f, 1.0f, 0.4f});
+    addTrigger(root, "PortalPreviousLevel", m.previousPortal, "Portal", {0.7f, 0.4f, 1.0f, 0.4f})
+        .addComponent<PortalPreviousLevel>();
 
   map.addCupText = &addSign(root, "AddCupSign", m.addCupSign);
   map.unlockCupText = &addSign(root, "UnlockCupSign", m.unlockCupSign);
@@ -425,7 +454,7 @@ void buildCatalogue(engine::World& world, Build& b) {
   auto& levels = world.createObject("Levels").addComponent<Levels>();
   levels._levels = b.maps;
   levels.defaulData = b.content->defaulData;
-  if (b.hooks.ui && b.canvas && b.ui) b.hooks.ui(world, *b.canvas, *b.ui);
+  if (b.hasScreen) b.screen.BindScene(b.points, &levels, b.player);
 }
 
 }  // namespace

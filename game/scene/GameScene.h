@@ -21,32 +21,28 @@ class LevelControl;
 class Levels;
 class PlayerControl;
 class UiManager;
+struct PlayScreenLayouts;
 
-// The three portals of a map.
-enum class PortalKind { End, NextLevel, PreviousLevel };
-
-// Where parts built elsewhere attach their components to the game scene as it is assembled.
-// Each hook runs inside a build step, on objects that are already placed (dormant until the
-// scene activates, so their components' awake and start come with everyone else's).
+// What the game scene is built with besides its content, and where parts built elsewhere attach
+// their components as it is assembled. Each hook runs inside a build step, on objects that are
+// already placed (dormant until the scene activates, so their components' awake and start come
+// with everyone else's).
 struct GameSceneHooks {
-  // A portal's trigger object (named "PortalEnd", "PortalNextLevel", "PortalPreviousLevel",
-  // a child of the map's root, with its trigger BoxCollider): the portal component goes here.
-  std::function<void(PortalKind, engine::GameObject&, LevelControl&)> portal;
+  // The play screen's layouts (checked by PlayScreenLayouts::Load). Without them the screen is
+  // bare: the touch controls, the in-water overlay and a UiManager, nothing else.
+  std::shared_ptr<const PlayScreenLayouts> screen;
   // An egg shop spot (tag "EggSpot") and a speed pad (tag "SpeedPad"): plain trigger objects.
   std::function<void(engine::GameObject&, const content::EggSpotContent&, LevelControl&)> eggSpot;
   std::function<void(engine::GameObject&, const content::SpeedPadContent&, LevelControl&)> speedPad;
-  // Makes the UiManager component on the given object; empty: a plain UiManager.
+  // Makes the UiManager of a bare screen on the given object; empty: a plain UiManager.
   std::function<UiManager&(engine::GameObject&)> uiManager;
-  // The play screen's UI, once the maps, the player and the UiManager exist; `canvas` is the
-  // root of the screen's UI tree (it already holds the touch controls and the in-water overlay).
-  std::function<void(engine::World&, engine::GameObject& canvas, UiManager&)> ui;
 };
 
 // The game scene (build index 1) assembled from the scene content: every map with its boxes,
 // climbers, climbing points, waves, portals, signs, egg spots and speed pads and its navigation
-// mesh; the player with its body, camera and touch controls; the catalogue, points, sound and
-// UiManager objects. Built as steps of the engine's scene manager, one map per step, so the
-// scene loads in the background.
+// mesh; the player with its body, camera and touch controls; the play screen; the catalogue,
+// points and sound objects. Built as steps of the engine's scene manager, one map per step, so
+// the scene loads in the background.
 class GameScene {
  public:
   static constexpr int kBuildIndex = 1;

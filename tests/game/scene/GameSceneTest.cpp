@@ -113,25 +113,23 @@ TEST(GameScene, ClimbersFleeWhenTheWaveIsAnnouncedMostSurviveAndRunOn) {
   EXPECT_GT(onward * 2, static_cast<int>(climbers.size())) << onward << " ran on";
 }
 
-// The player's part of a run: runs from the spawn, is caught by the wave, sees the died screen a
-// second later and is put back at the spawn with the controls shown.
+// The player's part of a run on the play screen: runs from the spawn, is caught by the wave,
+// sees the died screen a second later and is put back at the spawn with the controls shown.
 TEST(GameScene, ThePlayerRunsIsCaughtByTheWaveAndRespawnsAtTheSpawn) {
-  RecordingScreens* screens = nullptr;
-  GameSceneHooks hooks;
-  hooks.uiManager = [&screens](engine::GameObject& o) -> UiManager& {
-    screens = &o.addComponent<RecordingScreens>();
-    return *screens;
-  };
-  DefaultGameScene g(std::move(hooks));
+  DefaultGameScene g;
   g.Step();
   PlayerControl* player = PlayerControl::instance;
   Character& body = *player->curChar;
   glm::vec3 spawn = Levels::Instance->CurLevel()->posSpawn->position();
   EXPECT_NEAR(glm::distance(body.transform().position(), spawn), 0, 0.05f);
+  engine::GameObject* died = g.world.find("PopupDied");
+  ASSERT_NE(died, nullptr);
+  EXPECT_FALSE(died->activeInHierarchy());
 
   // Push the stick forward: with the camera reset the player runs along -x.
   auto* input = dynamic_cast<TouchInputHandler*>(player->input);
   ASSERT_NE(input, nullptr);
+  ASSERT_NE(input->joystick, nullptr);
   auto* rect = input->joystick->gameObject().getComponent<engine::RectTransform>();
   engine::PointerEvent e;
   e.position = e.pressPosition = rect->screenPosition();
@@ -147,23 +145,41 @@ TEST(GameScene, ThePlayerRunsIsCaughtByTheWaveAndRespawnsAtTheSpawn) {
   while (!body.isDying && ++guard < 60 * 40) g.Step();
   ASSERT_TRUE(body.isDying) << "the wave catches a player who never climbs";
   EXPECT_TRUE(player->blueScreen->activeSelf());
-  EXPECT_FALSE(screens->input->activeSelf());
-  double caught = g.world.time().unscaledTime;
-  g.Seconds(1.2);
-  const auto* died = screens->Find("died open wave");
-  ASSERT_NE(died, nullptr);
-  EXPECT_NEAR(died->realTime - caught, 1.0, 0.05);
+  EXPECT_FALSE(UiManager::instance->input->activeSelf());
+  g.Seconds(0.9);
+  EXPECT_FALSE(died->activeInHierarchy());
+  g.Seconds(0.2);
+  EXPECT_TRUE(died->activeInHierarchy()) << "a second after the wave caught the player";
 
   input->joystick->onPointerUp(e);
   player->Respawn({});
   g.Step(3);
   EXPECT_FALSE(body.isDying);
   EXPECT_FALSE(body.ragdoll->isOn());
-  EXPECT_TRUE(screens->input->activeSelf());
+  EXPECT_TRUE(UiManager::instance->input->activeSelf());
   EXPECT_FALSE(player->blueScreen->activeSelf());
   EXPECT_NEAR(body.transform().position().x, spawn.x, 0.05f);
   EXPECT_NEAR(body.transform().position().z, spawn.z, 0.05f);
   EXPECT_FLOAT_EQ(player->cam->yaw(), -90);
+}
+
+// Without the play screen's layouts the scene still plays on a bare screen.
+TEST(GameScene, ABareScreenStillCarriesTheTouchControls) {
+  RecordingScreens* screens = nullptr;
+  GameSceneHooks hooks;
+  hooks.uiManager = [&screens](engine::GameObject& o) -> UiManager& {
+    screens = &o.addComponent<RecordingScreens>();
+    return *screens;
+  };
+  DefaultGameScene g(std::move(hooks));
+  g.Step();
+  ASSERT_NE(screens, nullptr);
+  auto* input = dynamic_cast<TouchInputHandler*>(PlayerControl::instance->input);
+  ASSERT_NE(input, nullptr);
+  EXPECT_NE(input->joystick, nullptr);
+  EXPECT_NE(input->btnJump, nullptr);
+  EXPECT_NE(input->dragSurface, nullptr);
+  EXPECT_EQ(screens->input, &input->gameObject());
 }
 
 }  // namespace

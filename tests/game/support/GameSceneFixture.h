@@ -1,7 +1,7 @@
 #pragma once
 
-// The default game scene, built at once from the content folder on simulated clocks, with an
-// in-memory store and a fixed device clock.
+// The default game scene, built at once from the content folder (maps and play screen) on
+// simulated clocks, with an in-memory store and a fixed device clock.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "game/content/SceneContent.h"
 #include "game/content/SceneContentLoader.h"
 #include "game/scene/GameScene.h"
+#include "game/ui/PlayScreen.h"
 #include "sdk/device/ManualDeviceClock.h"
 
 struct DefaultGameScene {
@@ -29,11 +30,24 @@ struct DefaultGameScene {
     return loaded;
   }
 
+  static std::shared_ptr<const PlayScreenLayouts> Layouts() {
+    static std::shared_ptr<const PlayScreenLayouts> loaded = [] {
+      auto l = std::make_shared<PlayScreenLayouts>();
+      std::string error;
+      if (!PlayScreenLayouts::Load(std::string(TIDE_SOURCE_DIR) + "/content", *l, error))
+        ADD_FAILURE() << error;
+      return l;
+    }();
+    return loaded;
+  }
+
   engine::MemoryStore store;
   sdk::ManualDeviceClock clock{{2026, 3, 14, 12, 0, 0}};
   engine::World world;
 
+  // With the play screen built from its layouts, unless the hooks bring their own UiManager.
   explicit DefaultGameScene(GameSceneHooks hooks = {}) {
+    if (!hooks.uiManager && !hooks.screen) hooks.screen = Layouts();
     world.setService<engine::Store>(&store);
     world.setService<sdk::DeviceClock>(&clock);
     GameScene::Register(world, Content(), std::move(hooks));
