@@ -72,20 +72,32 @@ void loadSounds(platform::SdlAudioBackend& audio, const std::string& contentDir)
 
 }  // namespace
 
-DesktopSession::Result DesktopSession::run(std::string* why) {
-  const CommandLine& opt = app_.options();
-  const bool shot = !opt.screenshot.empty();
+struct DesktopSession::Impl {
   platform::DesktopHost host;
+};
+
+DesktopSession::DesktopSession() : impl_(std::make_unique<Impl>()) {}
+DesktopSession::~DesktopSession() = default;
+
+DesktopSession::Result DesktopSession::open(const CommandLine& opt, std::string* why) {
   platform::DesktopHost::Options o;
   o.width = opt.width;
   o.height = opt.height;
-  o.visible = !shot;
+  o.visible = opt.screenshot.empty();
   o.fontPath = opt.contentDir + "/fonts/DejaVuSans.ttf";
   std::string error;
-  if (!host.open(o, &error)) {
+  if (!impl_->host.open(o, &error)) {
     if (why) *why = error;
     return error.rfind("no display", 0) == 0 ? Result::NoDisplay : Result::Failed;
   }
+  return Result::Finished;
+}
+
+DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
+  const CommandLine& opt = app_.options();
+  const bool shot = !opt.screenshot.empty();
+  platform::DesktopHost& host = impl_->host;
+  std::string error;
   engine::World& world = app_.world();
 
   platform::SdlAudioBackend audio;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "app/CommandLine.h"
 
 class GameApp;
 
@@ -12,10 +15,14 @@ class DesktopSession {
  public:
   enum class Result { Finished, NoDisplay, Failed };
 
-  explicit DesktopSession(GameApp& app) : app_(app) {}
-  // `why` gets a one-line reason for NoDisplay and Failed.
-  Result run(std::string* why);
+  DesktopSession();
+  ~DesktopSession();
+  // Opens the window (hidden when `screenshot`): NoDisplay or Failed with a one-line reason.
+  Result open(const CommandLine& options, std::string* why);
+  // Plays `app` (initialised after open) until the window closes.
+  Result run(GameApp& app, std::string* why);
 
  private:
-  GameApp& app_;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };

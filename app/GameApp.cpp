@@ -15,9 +15,9 @@
 #include "engine/ui/UiEventSystem.h"
 #include "game/content/SceneContentLoader.h"
 #include "game/startup/LoadingSceneBuilder.h"
-#include "sdk/ads/AdmobSdk.h"
+#include "sdk/ads/AdStandIns.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
-#include "sdk/ads/MaxSdk.h"
+#include "sdk/ads/UiAdPresenter.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustSdk.h"
@@ -47,7 +47,7 @@ GameApp::~GameApp() {
   if (world_ && !quit_) quit();
 }
 
-bool GameApp::init(std::string* error) {
+bool GameApp::init(std::string* error, bool forPerson) {
   auto fail = [&](const std::string& m) {
     if (error) *error = m;
     return false;
@@ -62,11 +62,6 @@ bool GameApp::init(std::string* error) {
   auto remoteProfile = sdk::RemoteConfigProfile::load(content + "/sdk/remote_config.json", content, &why);
   if (!remoteProfile) return fail(why);
   if (!options_.remoteConfig.empty()) remoteProfile->source = options_.remoteConfig;
-  auto maxProfile = sdk::AdNetworkProfile::fromFile(
-      options_.adsProfile.empty() ? content + "/sdk/max.json" : options_.adsProfile, &why);
-  if (!maxProfile) return fail(why);
-  auto admobProfile = sdk::AdNetworkProfile::fromFile(content + "/sdk/admob.json", &why);
-  if (!admobProfile) return fail(why);
   std::string reviewText;
   readText(content + "/sdk/review.json", reviewText);
   std::string soundsText;
@@ -82,6 +77,17 @@ bool GameApp::init(std::string* error) {
 
   world_ = std::make_unique<engine::World>();
   engine::World& w = *world_;
+  // Ads show as screens a person closes, or headless as the profile's simulated user decides.
+  sdk::AdPresenter* presenter = nullptr;
+  if (forPerson)
+    presenter = &w.emplaceService<sdk::UiAdPresenter>(w);
+  else
+    presenter = &w.emplaceService<sdk::HeadlessAdPresenter>(w);
+  w.setService<sdk::AdPresenter>(presenter);
+  if (!sdk::InstallAdStandIns(w, content, options_.adsProfile, *presenter, &why)) {
+    world_.reset();
+    return fail(why);
+  }
   w.random().seed(options_.seed);
   w.time().maximumDeltaTime = 1.0 / 3.0;
   w.log().setEchoToStderr(options_.verbose);
@@ -112,10 +118,6 @@ bool GameApp::init(std::string* error) {
   w.emplaceService<sdk::RemoteConfig>(w, *remoteProfile);
   w.emplaceService<sdk::SocialSdk>(w, sdk::SocialSdkProfile{}, eventLog_.get());
   w.emplaceService<sdk::ReviewService>(w, sdk::ReviewProfile::FromJson(reviewText));
-  auto& presenter = w.emplaceService<sdk::HeadlessAdPresenter>(w);
-  w.setService<sdk::AdPresenter>(&presenter);
-  w.emplaceService<sdk::MaxSdk>(w, *maxProfile, presenter);
-  w.emplaceService<sdk::AdmobSdk>(w, *admobProfile, presenter);
 
   LoadingSceneBuilder::Register(w, content);
   if (!w.scenes().loadScene(LoadingSceneBuilder::kBuildIndex)) return fail("the loading scene cannot be built");

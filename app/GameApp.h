@@ -22,9 +22,10 @@ class GameApp {
   GameApp(const GameApp&) = delete;
   GameApp& operator=(const GameApp&) = delete;
 
-  // Wires everything and starts the loading scene. False with a one-line reason when the
-  // content or the data folder cannot be used; nothing is written then.
-  bool init(std::string* error);
+  // Wires everything and starts the loading scene; `forPerson` shows ads as screens a person
+  // closes (else the profile's simulated user closes them). False with a one-line reason when
+  // the content, a profile or the data folder cannot be used.
+  bool init(std::string* error, bool forPerson = false);
 
   engine::World& world() { return *world_; }
   const CommandLine& options() const { return options_; }

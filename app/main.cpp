@@ -40,25 +40,33 @@ int main(int argc, char** argv) {
     return 0;
   }
   GameApp app(*options);
+#ifdef TIDE_HAVE_DESKTOP
+  if (!options->headless) {
+    DesktopSession desktop;
+    auto opened = desktop.open(*options, &error);
+    if (opened == DesktopSession::Result::Failed) {
+      std::fprintf(stderr, "tiderun: %s\n", error.c_str());
+      return 1;
+    }
+    if (opened == DesktopSession::Result::Finished) {
+      if (!app.init(&error, options->screenshot.empty())) {
+        std::fprintf(stderr, "tiderun: %s\n", error.c_str());
+        return 1;
+      }
+      auto result = desktop.run(app, &error);
+      app.quit();
+      if (result == DesktopSession::Result::Failed) {
+        std::fprintf(stderr, "tiderun: %s\n", error.c_str());
+        return 1;
+      }
+      return 0;
+    }
+    std::printf("tiderun: %s; running the headless session instead\n", error.c_str());
+  }
+#endif
   if (!app.init(&error)) {
     std::fprintf(stderr, "tiderun: %s\n", error.c_str());
     return 1;
   }
-#ifdef TIDE_HAVE_DESKTOP
-  if (!options->headless) {
-    DesktopSession desktop(app);
-    switch (desktop.run(&error)) {
-      case DesktopSession::Result::Finished:
-        app.quit();
-        return 0;
-      case DesktopSession::Result::Failed:
-        std::fprintf(stderr, "tiderun: %s\n", error.c_str());
-        return 1;
-      case DesktopSession::Result::NoDisplay:
-        std::printf("tiderun: %s; running the headless session instead\n", error.c_str());
-        break;
-    }
-  }
-#endif
   return runHeadless(app);
 }
