@@ -14,7 +14,9 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiEventSystem.h"
 #include "game/content/SceneContentLoader.h"
+#include "game/scene/GameScene.h"
 #include "game/startup/LoadingSceneBuilder.h"
+#include "game/ui/PlayScreen.h"
 #include "sdk/ads/AdStandIns.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/ads/UiAdPresenter.h"
@@ -59,6 +61,8 @@ bool GameApp::init(std::string* error, bool forPerson) {
   std::string why;
   auto scene = std::make_shared<content::SceneContent>();
   if (!content::SceneContentLoader::load(content, *scene, why)) return fail(why);
+  auto layouts = std::make_shared<PlayScreenLayouts>();
+  if (!PlayScreenLayouts::Load(content, *layouts, why)) return fail(why);
   auto remoteProfile = sdk::RemoteConfigProfile::load(content + "/sdk/remote_config.json", content, &why);
   if (!remoteProfile) return fail(why);
   if (!options_.remoteConfig.empty()) remoteProfile->source = options_.remoteConfig;
@@ -120,6 +124,9 @@ bool GameApp::init(std::string* error, bool forPerson) {
   w.emplaceService<sdk::ReviewService>(w, sdk::ReviewProfile::FromJson(reviewText));
 
   LoadingSceneBuilder::Register(w, content);
+  GameSceneHooks hooks;
+  hooks.screen = layouts;
+  GameScene::Register(w, std::move(scene), std::move(hooks));
   if (!w.scenes().loadScene(LoadingSceneBuilder::kBuildIndex)) return fail("the loading scene cannot be built");
   return true;
 }

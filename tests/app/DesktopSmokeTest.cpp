@@ -1,0 +1,86 @@
+// Starts the game in an off-screen GL window (SDL's offscreen driver, no display needed), draws
+// the loading screen and then the game scene, saves both and checks that they show something.
+#ifdef TIDE_HAVE_DESKTOP
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "app/GameApp.h"
+#include "engine/camera/Camera.h"
+#include "engine/ui/UiEventSystem.h"
+#include "platform/desktop/DesktopHost.h"
+
+namespace {
+
+// Share of pixels that differ from the most common colour: 0 for a blank frame.
+double busyShare(const std::vector<unsigned char>& rgb) {
+  std::map<unsigned, int> counts;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 7)  // a sample is enough
+    ++counts[(rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2]];
+  int total = 0, top = 0;
+  for (auto& [c, n] : counts) {
+    total += n;
+    top = std::max(top, n);
+  }
+  return total ? 1.0 - static_cast<double>(top) / total : 0.0;
+}
+
+platform::ViewPose view(engine::World& w) {
+  platform::ViewPose pose;
+  for (auto* cam : w.findObjectsOfType<engine::Camera>()) {
+    pose.position = cam->transform().position();
+    pose.rotation = cam->transform().rotation();
+    pose.fieldOfView = cam->fieldOfView();
+    break;
+  }
+  return pose;
+}
+
+}  // namespace
+
+TEST(DesktopSmoke, DrawsTheLoadingScreenThenTheGameWithItsHud) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string out = std::string(TIDE_BINARY_DIR) + "/screenshots";
+  std::filesystem::create_directories(out);
+  std::filesystem::remove_all(out + "/smoke-data");
+
+  CommandLine cl;
+  cl.contentDir = std::string(TIDE_SOURCE_DIR) + "/content";
+  cl.dataDir = out + "/smoke-data";
+  GameApp app(cl);
+  std::string error;
+  ASSERT_TRUE(app.init(&error)) << error;
+
+  platform::DesktopHost host;
+  platform::DesktopHost::Options o;
+  o.visible = false;
+  o.fontPath = cl.contentDir + "/fonts/DejaVuSans.ttf";
+  ASSERT_TRUE(host.open(o, &error)) << error;
+  engine::World& w = app.world();
+  auto frame = [&] {
+    if (auto* ui = w.system<engine::UiEventSystem>()) ui->setScreenSize({1280, 720});
+    w.step(1.0 / 60);
+    host.render(w, view(w), {});
+  };
+
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(w.scenes().activeSceneIndex(), 0);
+  EXPECT_GE(host.ui().drawnElements(), 4) << "loading screen: background, bar and texts";
+  EXPECT_GT(busyShare(host.window().readPixels()), 0.05);
+  EXPECT_TRUE(host.window().savePng(out + "/loading.png", &error)) << error;
+
+  for (int i = 0; i < 60 * 30 && w.scenes().activeSceneIndex() != 1; ++i) frame();
+  ASSERT_EQ(w.scenes().activeSceneIndex(), 1) << "the game scene never activated";
+  for (int i = 0; i < 120; ++i) frame();
+  EXPECT_GT(host.scene().drawnShapes(), 50) << "maps, characters and waves";
+  EXPECT_GE(host.ui().drawnElements(), 10) << "the HUD";
+  EXPECT_GT(busyShare(host.window().readPixels()), 0.2);
+  EXPECT_TRUE(host.window().savePng(out + "/game.png", &error)) << error;
+  app.quit();
+}
+
+#endif
