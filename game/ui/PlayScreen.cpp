@@ -10,10 +10,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "game/economy/MobileButtonHandler.h"
 #include "game/economy/PointControl.h"
+#include "game/economy/TouchInputHandler.h"
+#include "game/economy/UiDragSurface.h"
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/PopupEnd.h"
@@ -41,9 +45,17 @@ void bindWater(UiLayoutBinder& b, PlayScreen& s) {
 
 void bindTouch(UiLayoutBinder& b, PlayScreen& s) {
   s.input = b.object("Input");
+  engine::GameObject* drag = b.object("DragSurface");
+  engine::GameObject* jump = b.object("BtnJump");
   b.get<engine::Image>("DragSurface", "an Image to catch the drag");
   b.get<engine::Image>("BtnJump", "an Image to catch the press");
-  b.object("Joystick");
+  auto* stick = b.get<engine::Joystick>("Joystick", "a joystick");
+  if (!s.input || !drag || !jump) return;
+  s.touch = &s.input->addComponent<TouchInputHandler>();
+  s.touch->dragSurface = &drag->addComponent<UiDragSurface>();
+  s.touch->btnJump = &jump->addComponent<MobileButtonHandler>();
+  s.touch->btnJump->direction = 1;
+  s.touch->joystick = stick;
 }
 
 void bindHud(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {

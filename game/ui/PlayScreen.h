@@ -12,6 +12,7 @@ class World;
 }  // namespace engine
 
 class Levels;
+class TouchInputHandler;
 class PlayerControl;
 class PointControl;
 class PopupEnd;
@@ -40,7 +41,8 @@ struct PlayScreenLayouts {
 // The play screen's UI built from its layouts under one root canvas made for 1920 x 1080, with
 // the game's components bound to its elements by name: the UiManager and its notices, banner
 // and screens, the died screen's PopupEnd, the unlock screen's PopupUnlockMap, the rating
-// PopupRate, and every button's handler.
+// PopupRate, every button's handler, and the touch controls (drag surface, jump button and
+// stick behind one TouchInputHandler, which the scene makes the world's input source).
 struct PlayScreen {
   engine::GameObject* canvas = nullptr;
   UiManager* ui = nullptr;
@@ -48,6 +50,7 @@ struct PlayScreen {
   PopupUnlockMap* popupUnlock = nullptr;
   PopupRate* popupRate = nullptr;
   engine::GameObject* input = nullptr;       // the touch controls
+  TouchInputHandler* touch = nullptr;        // their input source, on `input`
   engine::GameObject* blueScreen = nullptr;  // the in-water overlay
   std::vector<engine::UiLayout> layouts;     // as in PlayScreenLayouts::files
 

@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
+#include "game/economy/TouchInputHandler.h"
 #include "game/gameplay/PopupUnlockMap.h"
 #include "game/gameplay/UiManager.h"
 
@@ -44,6 +46,47 @@ TEST(PlayScreen, ShippedLayoutsBuildTheScreenScaledFromTheReference) {
   ASSERT_EQ(order.size(), 6u);
   EXPECT_EQ(order.front()->gameObject().name(), "BlueScreen");
   EXPECT_EQ(order.back()->gameObject().name(), "PopupRate");
+}
+
+TEST(PlayScreen, TouchControlsAnswerTheInputSourceThroughTheLayout) {
+  PlayScreenLayouts layouts;
+  std::string error;
+  ASSERT_TRUE(PlayScreenLayouts::Load(kContent, layouts, error)) << error;
+  engine::World world;
+  auto& events = world.addSystem<engine::UiEventSystem>(world);
+  PlayScreen screen;
+  ASSERT_TRUE(PlayScreen::Build(world, layouts, screen, error)) << error;
+  events.setScreenSize({1280, 720});  // layout units are two thirds of a pixel here
+  ASSERT_NE(screen.touch, nullptr);
+  engine::InputSource& in = *screen.touch;
+  const float k = 2.0f / 3;
+
+  // The stick: pressed 85 units right of its centre, half its radius of 170.
+  events.pointerDown(1, glm::vec2(300 + 85, 300) * k);
+  EXPECT_NEAR(in.getVector2(engine::InputSource::kMovement).x, 0.5f, 1e-3);
+  EXPECT_NEAR(in.getVector2(engine::InputSource::kMovement).y, 0.0f, 1e-3);
+  // The jump button, held by a second finger.
+  const glm::vec2 jump = glm::vec2(1920 - 240, 240) * k;
+  events.pointerDown(2, jump);
+  EXPECT_TRUE(in.getBool(engine::InputSource::kJump));
+  events.pointerUp(2, jump);
+  EXPECT_FALSE(in.getBool(engine::InputSource::kJump));
+  // A third finger drags over the right of the screen: the camera turns by what it moved.
+  events.pointerDown(3, {900, 500});
+  events.pointerMove(3, {930, 500});
+  events.pointerMove(3, {960, 510});
+  glm::vec2 look = in.getVector2(engine::InputSource::kCamera);
+  EXPECT_GT(look.x, 0.0f);
+  EXPECT_EQ(in.getVector2(engine::InputSource::kCamera), glm::vec2(0.0f)) << "consumed on read";
+  events.pointerUp(3, {960, 510});
+  events.pointerUp(1, glm::vec2(385, 300) * k);
+  EXPECT_EQ(in.getVector2(engine::InputSource::kMovement), glm::vec2(0.0f));
+
+  // The speed button lies over the drag surface and takes the touch.
+  EXPECT_EQ(events.raycast(glm::vec2(1920 - 140, 540 + 120) * k), screen.find("BtnSpeed"));
+  // Hidden with the controls, none of them answers.
+  screen.ui->ShowInput(false);
+  EXPECT_EQ(events.raycast(jump), nullptr);
 }
 
 struct Break {
