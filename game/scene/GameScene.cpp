@@ -248,18 +248,12 @@ void buildScreen(engine::World& world, Build& b) {
   if (b.hooks.screen) {
     std::string error;
     if (PlayScreen::Build(world, *b.hooks.screen, b.screen, error)) {
-      engine::GameObject* drag = b.screen.find("DragSurface");
-      engine::GameObject* jump = b.screen.find("BtnJump");
-      engine::GameObject* stick = b.screen.find("Joystick");
-      if (b.screen.input && drag && jump && stick) {
-        b.hasScreen = true;
-        b.ui = b.screen.ui;
-        b.blueScreen = b.screen.blueScreen;
-        b.input =
-            &wireTouch(*b.screen.input, *drag, *jump, stick->getComponent<engine::Joystick>());
-        return;
-      }
-      error = "the touch controls are incomplete";
+      // The screen binds its own touch controls.
+      b.hasScreen = true;
+      b.ui = b.screen.ui;
+      b.blueScreen = b.screen.blueScreen;
+      b.input = b.screen.touch;
+      return;
     }
     // Checked by PlayScreenLayouts::Load before the scene loads; a fault here is a bug.
     world.log().error("The play screen cannot be built: " + error);

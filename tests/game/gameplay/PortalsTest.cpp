@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Ragdoll.h"
+#include "game/gameplay/Character.h"
 #include "game/gameplay/PortalEnd.h"
 #include "game/gameplay/PortalNextLevel.h"
 #include "game/gameplay/PortalPreviousLevel.h"
@@ -67,20 +69,24 @@ TEST_F(Portals, ThePlayerAtTheEndGainsTheMapsCupsAtOnceAndIsOfferedTheNextMap) {
   EXPECT_EQ(s.points->cups, 15);
 }
 
-TEST_F(Portals, AClimberAtTheEndGoesBackToItsSpawnWithNoCupsNorScreen) {
+TEST_F(Portals, AClimberAtTheEndIsBackAtItsSpawnWithinAFewFramesWithNoCupsNorScreen) {
   Build({0, 120});
+  auto& floor = s.world.createObject("Floor");
+  floor.transform().setPosition({-150, -0.5f, 0});
+  floor.addComponent<engine::BoxCollider>().size = {400, 1, 40};
+  auto& spawn = s.world.createObject("ClimberSpawn");
+  spawn.transform().setPosition({-5, 0, 4});
   auto& o = s.world.createObject("Climber");
+  o.transform().setPosition({-290, 0, 0});
   auto& climberBody = o.addComponent<engine::CharacterBody>();
-  climberBody.setKinematic(true);
-  struct Climber : ScriptedBody {
-    int respawns = 0;
-    void RespawnAi() override { ++respawns; }
-  };
-  auto& climber = o.addComponent<Climber>();
-  s.Step();
-  climberBody.teleport({-300, 0, 0}, glm::quat(1, 0, 0, 0));
+  o.addComponent<engine::Ragdoll>();
+  auto& climber = o.addComponent<Character>();
+  climber.posSpawn = &spawn.transform();
   s.Step(2);
-  EXPECT_EQ(climber.respawns, 1);
+  climberBody.teleport({-300, 0, 0}, glm::quat(1, 0, 0, 0));
+  s.Step(5);
+  EXPECT_NEAR(glm::distance(o.transform().position(), spawn.transform().position()), 0, 0.1f);
+  EXPECT_FALSE(climberBody.isKinematic());
   EXPECT_EQ(s.points->cups, 0);
   EXPECT_EQ(s.audio.count("interactWin"), 0u);
   EXPECT_TRUE(s.t.analytics->eventsNamed("lv1_gate").empty());
