@@ -25,6 +25,9 @@ struct DriverCalls {
 #ifdef __SANITIZE_ADDRESS__
   DriverCalls() { __lsan_disable(); }
   ~DriverCalls() { __lsan_enable(); }
+#else
+  DriverCalls() {}
+  ~DriverCalls() {}
 #endif
 };
 
