@@ -187,6 +187,9 @@ void UiManager::OnClickRespawn() {
 
 void UiManager::OnClickResume() {
   if (PlayerControl::instance) PlayerControl::instance->Resume();
+  // The death hid the touch controls and only a respawn shows them again: standing up
+  // without them would leave the player unable to move.
+  ShowInput(true);
   ShowPopupDied(false, false);
 }
 

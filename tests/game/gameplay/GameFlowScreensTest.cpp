@@ -200,4 +200,14 @@ TEST(DiedScreen, ResumeClosesTheScreenWithoutAnAdvertisement) {
   EXPECT_EQ(s.t.max->shows("interstitial"), 0);
 }
 
+TEST(DiedScreen, ResumeGivesTheTouchControlsBack) {
+  ScreensScene s;
+  s.Build({0, 120});
+  UiManager::instance->ShowInput(false);  // as a wave or a fall hides them
+  UiManager::instance->ShowPopupDied(true, false);
+  s.Run(0.5);
+  s.Click("ButtonResume");
+  EXPECT_TRUE(s.Shown("Input"));
+}
+
 }  // namespace
