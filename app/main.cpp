@@ -1,13 +1,12 @@
 // tiderun: the game. In a desktop window when there is a display, otherwise (or with
 // --headless) a headless session stepped at 60 frames per second on simulated clocks.
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
-#include "platform/headless/HeadlessHost.h"
+#include "app/HeadlessSession.h"
 #ifdef TIDE_HAVE_DESKTOP
 #include "app/DesktopSession.h"
 #endif
@@ -15,14 +14,14 @@
 namespace {
 
 int runHeadless(GameApp& app) {
-  platform::HeadlessHost host(app.world());
-  auto t0 = std::chrono::steady_clock::now();
-  auto frames = host.runSeconds(app.options().seconds);
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("Tide Runner headless: %lld frames, %.0f game seconds in %.2f s wall, scene '%s'\n",
-              static_cast<long long>(frames), app.world().time().time, wall,
-              app.world().scenes().activeSceneName().c_str());
-  app.quit();
+  SessionSummary summary = HeadlessSession(app).run();
+  std::printf("%s", summary.describe().c_str());
+  std::string error;
+  const std::string& json = app.options().summaryJson;
+  if (!json.empty() && !HeadlessSession::writeJson(summary, json, &error)) {
+    std::fprintf(stderr, "tiderun: %s\n", error.c_str());
+    return 1;
+  }
   return 0;
 }
 

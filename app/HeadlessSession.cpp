@@ -1,0 +1,95 @@
+#include "app/HeadlessSession.h"
+
+#include <chrono>
+#include <fstream>
+
+#include "app/GameApp.h"
+#include "app/ScriptedPlayer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/store/SqliteStore.h"
+#include "sdk/ads/HeadlessAdPresenter.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/EventLog.h"
+#include "sdk/attribution/AdjustSdk.h"
+
+SessionSummary HeadlessSession::run() {
+  engine::World& world = app_.world();
+  const double seconds = app_.options().seconds;
+
+  auto& botObject = world.createObject("ScriptedPlayer");
+  world.dontDestroyOnLoad(botObject);
+  auto& bot = botObject.addComponent<ScriptedPlayer>();
+  bot.seed = app_.options().seed;
+
+  // Game time is what is asked for; real (simulated) time bounds a game stood still.
+  const double frame = 1.0 / kFramesPerSecond;
+  const double realLimit = seconds * 3 + 120;
+  SessionSummary s;
+  const auto wallStart = std::chrono::steady_clock::now();
+  while (world.time().time + frame * 0.5 < seconds && !world.quitting()) {
+    if (world.time().unscaledTime >= realLimit) {
+      world.log().warning("headless session: game time stood still; stopped after " +
+                          std::to_string(world.time().unscaledTime) + " real seconds");
+      break;
+    }
+    world.step(frame);
+    ++s.frames;
+  }
+  s.wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  s.game_seconds = world.time().time;
+  s.scene = world.scenes().activeSceneName();
+
+  const ScriptedPlayer::Tally& t = bot.tally();
+  s.highest_map = t.highestMap;
+  s.deaths_wave = t.deathsWave;
+  s.deaths_fall = t.deathsFall;
+  s.respawns = t.respawns;
+  s.resumes = t.resumes;
+  s.portal_moves = t.portalMoves;
+  s.unlock_go_now = t.unlockGoNow;
+  s.unlock_rewarded = t.unlockRewarded;
+  s.unlock_declined = t.unlockDeclined;
+  s.speed_buttons = t.speedButtons;
+  s.climbs = t.climbs;
+
+  if (auto* presenter = world.service<sdk::HeadlessAdPresenter>()) {
+    for (const auto& ad : presenter->presented()) {
+      if (ad.format == "interstitial")
+        ++s.interstitials_shown;
+      else if (ad.format == "rewarded")
+        ++s.rewarded_shown;
+      else if (ad.format == "appopen")
+        ++s.app_open_shown;
+    }
+  }
+  if (auto* adjust = world.service<sdk::AdjustSdk>())
+    for (const auto& r : adjust->tracked()) s.revenue_usd += r.revenue();
+  if (auto* analytics = world.service<sdk::Analytics>())
+    s.analytics_events = static_cast<std::int64_t>(analytics->events().size());
+
+  // Quit first: the score is saved on quit, and what is read below is what the next session
+  // on this data folder starts from.
+  app_.quit();
+  if (auto* store = app_.store()) {
+    s.maps_unlocked = store->getInt("UnlockedLevels", 1);
+    s.cups = store->getInt("CUPS", 0);
+    s.score = store->getFloat("SCORE", 0);
+    s.store_writes = store->writeCount();
+  }
+  if (auto* log = app_.eventLog()) s.event_log_lines = log->linesWritten();
+  return s;
+}
+
+bool HeadlessSession::writeJson(const SessionSummary& summary, const std::string& path,
+                                std::string* error) {
+  std::ofstream out(path, std::ios::trunc);
+  if (out) out << summary.toJson().dump() << '\n';
+  out.flush();
+  if (!out) {
+    if (error) *error = "cannot write the summary to '" + path + "'";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,600 @@
+#include "app/ScriptedPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/CharacterInput.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/PointerEvent.h"
+#include "game/ads/mediation/AdsControl.h"
+#include "game/ads/placements/AdsManager.h"
+#include "game/economy/MobileButtonHandler.h"
+#include "game/economy/TouchInputHandler.h"
+#include "game/gameplay/AIPosClimb.h"
+#include "game/gameplay/AIsControl.h"
+#include "game/gameplay/Character.h"
+#include "game/gameplay/LevelControl.h"
+#include "game/gameplay/Levels.h"
+#include "game/gameplay/MapNavMesh.h"
+#include "game/gameplay/PlayerControl.h"
+#include "game/gameplay/PopupEnd.h"
+#include "game/gameplay/PopupUnlockMap.h"
+#include "game/gameplay/PortalNextLevel.h"
+#include "game/gameplay/UiManager.h"
+#include "game/gameplay/Wave.h"
+#include "game/gameplay/WavesControl.h"
+#include "game/services/PopupRate.h"
+#include "sdk/ads/AdPresenter.h"
+
+namespace {
+
+// Tuning of the player's habits. Distances in world units, times in seconds.
+constexpr float kCornerReached = 0.7f;      // a path corner this close counts as passed
+constexpr double kPathRefresh = 0.5;        // path recomputed this often (game time)
+constexpr float kFootReached = 1.0f;        // at a climbing point: turn into its wall
+constexpr float kClimbMargin = 0.3f;        // climb this far above the point's height
+constexpr float kClimbBehind = 12.0f;       // climbing points this far behind are still taken
+constexpr double kSeekGiveUp = 9.0;         // a climbing point not reached by then is dropped
+constexpr double kStuckWindow = 0.8;        // progress is checked over this long
+constexpr float kStuckDistance = 0.6f;      // less progress than this while steering is stuck
+constexpr double kJumpHold = 0.15;          // the jump button is held this long
+constexpr float kFallDeathHeight = -19.0f;  // a death below this is a fall off the map
+constexpr float kWaveClearance = 1.5f;      // the wave counts as passed this far beyond the player
+constexpr double kRewardedWait = 6.0;       // real seconds to wait for a rewarded unlock
+constexpr float kGoBackChance = 0.15f;      // chance to walk back through the previous portal
+constexpr double kGoBackPause = 150.0;      // game seconds between two walks back
+constexpr float kSkipSpeed = 15.0f;         // fast enough to fall past the end portal from the
+                                            // last tower into the next-map portal
+
+float flatDistance(glm::vec3 a, glm::vec3 b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+bool shown(const engine::Component* c) {
+  return c && c->gameObject().activeInHierarchy();
+}
+bool shown(const engine::GameObject* o) {
+  return o && o->activeInHierarchy();
+}
+
+// A tap on a screen button: the button's own click when it has one, else its handler. False
+// when the button cannot be pressed now (not interactable): try again later.
+template <class Fallback>
+bool press(engine::GameObject* object, Fallback fallback) {
+  if (auto* button = object ? object->getComponent<engine::Button>() : nullptr) {
+    if (!button->isInteractable()) return false;
+    button->click();
+    return true;
+  }
+  fallback();
+  return true;
+}
+
+}  // namespace
+
+void ScriptedPlayer::start() {
+  random_.seed(seed ^ 0x5eed5c1a7edULL);
+}
+
+void ScriptedPlayer::update() {
+  if (!bind()) return;
+  observe();
+  if (adOnScreen()) {
+    // A rewarded unlock is judged from when its ad has gone.
+    if (rewardedAskedAt_ >= 0) rewardedAskedAt_ = world().time().unscaledTime;
+    releaseControls();
+    return;
+  }
+  if (answerScreens()) {
+    releaseControls();
+    return;
+  }
+  if (UiManager::instance->input && !UiManager::instance->input->activeInHierarchy()) {
+    // The controls are hidden (dying, an offer running): nothing to touch.
+    releaseControls();
+    return;
+  }
+  maybeTakeSpeed();
+  play();
+}
+
+bool ScriptedPlayer::bind() {
+  PlayerControl* pc = PlayerControl::instance;
+  if (!pc || !pc->curChar || !Levels::Instance || !UiManager::instance ||
+      !Levels::Instance->CurLevel())
+    return false;
+  if (pc->curChar != character_ || pc->input != input_) {
+    character_ = pc->curChar;
+    input_ = pc->input;
+    body_ = character_->body();
+    steer_ = character_->gameObject().getComponent<engine::CharacterInput>();
+    touch_ = dynamic_cast<TouchInputHandler*>(pc->input);
+  }
+  return body_ && touch_ && touch_->joystick;
+}
+
+void ScriptedPlayer::observe() {
+  Levels& levels = *Levels::Instance;
+  const glm::vec3 pos = body_->transform().position();
+  if (character_->isDying && !wasDying_) {
+    lastDeathFall_ = pos.y < kFallDeathHeight;
+    if (lastDeathFall_)
+      ++tally_.deathsFall;
+    else
+      ++tally_.deathsWave;
+    mode_ = Mode::Run;
+    climb_ = nullptr;
+  }
+  wasDying_ = character_->isDying;
+
+  if (lastIndex_ >= 0 && levels.curIndex != lastIndex_) {
+    // An unlock moves the player too; it raises the unlocked count in the same call.
+    if (levels.unlockedLevels == lastUnlocked_) ++tally_.portalMoves;
+    goingBack_ = false;
+    mode_ = Mode::Run;
+    climb_ = nullptr;
+    path_.clear();
+  }
+  lastIndex_ = levels.curIndex;
+  lastUnlocked_ = levels.unlockedLevels;
+  tally_.highestMap = std::max(tally_.highestMap, levels.curIndex + 1);
+}
+
+bool ScriptedPlayer::adOnScreen() const {
+  if (auto* presenter = world().service<sdk::AdPresenter>(); presenter && presenter->presenting())
+    return true;
+  if (AdsManager::instance && shown(AdsManager::instance->BlockAds)) return true;
+  if (AdsControl::Instance && shown(AdsControl::Instance->objBlockShowAds)) return true;
+  return false;
+}
+
+bool ScriptedPlayer::reactTo(const void* screen, double minDelay, double maxDelay) {
+  const double now = world().time().unscaledTime;
+  if (screen != screen_) {
+    screen_ = screen;
+    screenSeen_ = now;
+    screenDelay_ = random_.rangeFloat(static_cast<float>(minDelay), static_cast<float>(maxDelay));
+    screenAnswered_ = false;
+    answer_ = nullptr;
+  }
+  if (screenAnswered_ || now - screenSeen_ < screenDelay_) return false;
+  screenAnswered_ = true;
+  return true;
+}
+
+bool ScriptedPlayer::give(std::function<bool()> answer) {
+  answer_ = std::move(answer);
+  return retryAnswer();
+}
+
+bool ScriptedPlayer::retryAnswer() {
+  if (answer_ && answer_()) answer_ = nullptr;
+  return true;
+}
+
+bool ScriptedPlayer::answerScreens() {
+  if (answerRate() || answerUnlock() || answerDied()) return true;
+  screen_ = nullptr;
+  answer_ = nullptr;
+  return false;
+}
+
+bool ScriptedPlayer::answerRate() {
+  PopupRate* rate = UiManager::instance->popupRate;
+  if (!shown(rate)) return false;
+  if (answer_ && screen_ == rate) return retryAnswer();
+  if (!reactTo(rate, 1.0, 2.5)) return true;
+  if (random_.value01() < 0.6) {
+    const int star = random_.rangeInt(2, 4);
+    return give([this, rate, star] {
+      if (!press(world().find("StarButton" + std::to_string(star)),
+                 [rate, star] { rate->OnClickStar(star); }) ||
+          !press(world().find("BtnSubmit"), [rate] { rate->Submit(); }))
+        return false;
+      ++tally_.ratingsAnswered;
+      return true;
+    });
+  }
+  return give([this, rate] {
+    if (!press(world().find("BtnClose"), [rate] { rate->CloseRate(); })) return false;
+    ++tally_.ratingsAnswered;
+    return true;
+  });
+}
+
+bool ScriptedPlayer::answerUnlock() {
+  UiManager* ui = UiManager::instance;
+  PopupUnlockMap* unlock = ui->popupUnlock;
+  if (!shown(unlock)) {
+    rewardedAskedAt_ = -1;
+    return false;
+  }
+  if (answer_ && screen_ == unlock) return retryAnswer();
+  auto decline = [this, unlock, ui] {
+    if (!press(unlock->btnNo, [ui] { ui->OnClickNoThanks(); })) return false;
+    ++tally_.unlockDeclined;
+    return true;
+  };
+  const double now = world().time().unscaledTime;
+  if (rewardedAskedAt_ >= 0) {
+    // A rewarded unlock was asked for: the screen closes once it is earned; give up after a
+    // while (no ad came, or it was closed early) and decline.
+    if (now - rewardedAskedAt_ > kRewardedWait) {
+      rewardedAskedAt_ = -1;
+      return give(decline);
+    }
+    return true;
+  }
+  if (!reactTo(unlock, 0.8, 2.0)) return true;
+  if (shown(unlock->btnContinue)) {
+    return give([this, unlock, ui] {
+      if (!press(unlock->btnContinue, [ui] { ui->OnClickNoThanks(); })) return false;
+      ++tally_.unlockDeclined;
+      return true;
+    });
+  }
+  if (shown(unlock->btnGo)) {
+    return give([this, unlock, ui] {
+      if (!press(unlock->btnGo, [ui] { ui->OnClickGoNow(); })) return false;
+      ++tally_.unlockGoNow;
+      return true;
+    });
+  }
+  if (shown(unlock->btnRw) && AdsControl::Instance && AdsControl::Instance->CheckRW() &&
+      random_.value01() < 0.8) {
+    return give([this, unlock, ui] {
+      if (!press(unlock->btnRw, [ui] { ui->OnClickRwUnlock(); })) return false;
+      ++tally_.unlockRewarded;
+      rewardedAskedAt_ = world().time().unscaledTime;
+      return true;
+    });
+  }
+  return give(decline);
+}
+
+bool ScriptedPlayer::answerDied() {
+  UiManager* ui = UiManager::instance;
+  if (!shown(ui->popupDied)) return false;
+  if (answer_ && screen_ == ui->popupDied) return retryAnswer();
+  LevelControl* map = Levels::Instance->CurLevel();
+  const glm::vec3 pos = body_->transform().position();
+  const glm::vec3 spawn = map && map->posSpawn ? map->posSpawn->position() : pos;
+  // Standing up in place keeps the way made, but not after a fall: the body lies below the
+  // map. Near the spawn a respawn costs nothing. The choice is made once per screen.
+  if (screen_ != ui->popupDied)
+    resumeChoice_ = !lastDeathFall_ && spawn.x - pos.x > 40.0f && random_.value01() < 0.7;
+  if (!reactTo(ui->popupDied, 0.6, 1.8)) return true;
+  if (!resumeChoice_ && map && waveComing(*map, spawn)) {
+    // The wave is still on its way over the spawn: wait until it has gone by.
+    screenAnswered_ = false;
+    return true;
+  }
+  const bool resume = resumeChoice_;
+  return give([this, resume, ui] {
+    if (resume) {
+      if (!press(ui->buttonResume, [ui] { ui->OnClickResume(); })) return false;
+      ++tally_.resumes;
+    } else {
+      if (!press(ui->buttonRespawn, [ui] { ui->OnClickRespawn(); })) return false;
+      ++tally_.respawns;
+    }
+    mode_ = Mode::Run;
+    climb_ = nullptr;
+    path_.clear();
+    return true;
+  });
+}
+
+void ScriptedPlayer::maybeTakeSpeed() {
+  const double now = world().time().time;
+  if (nextSpeedButton_ == 0) nextSpeedButton_ = now + random_.rangeFloat(40, 90);
+  if (now < nextSpeedButton_) return;
+  nextSpeedButton_ = now + random_.rangeFloat(60, 150);
+  if (!AdsControl::Instance || !AdsControl::Instance->CheckRW()) return;
+  if (mode_ != Mode::Run) return;  // not while escaping a wave
+  if (press(world().find("BtnSpeed"), [] { UiManager::instance->OnClickRWSpeed(); }))
+    ++tally_.speedButtons;
+}
+
+engine::NavMesh* ScriptedPlayer::meshOf(const LevelControl& map) const {
+  auto* m = map.gameObject().getComponent<MapNavMesh>();
+  return m && m->mesh.isBuilt() ? &m->mesh : nullptr;
+}
+
+bool ScriptedPlayer::waveThreat(const LevelControl& map, glm::vec3 pos) const {
+  const WavesControl* waves = map.wave;
+  if (!waves) return false;
+  if (waveSweeping(map)) return waveComing(map, pos);
+  // The countdown's value drops below the notice time as the wave-coming notice shows.
+  return waves->countWave.valid() && waves->timeCounting < waves->timeNoticeWave;
+}
+
+bool ScriptedPlayer::waveSweeping(const LevelControl& map) const {
+  if (!map.wave) return false;
+  for (const Wave* w : map.wave->waves)
+    if (w)
+      for (const engine::BoxCollider* c : w->colliders)
+        if (c && c->isActiveAndEnabled()) return true;
+  return false;
+}
+
+bool ScriptedPlayer::waveComing(const LevelControl& map, glm::vec3 pos) const {
+  const WavesControl* waves = map.wave;
+  if (!waves) return false;
+  bool sweeping = false;
+  float rear = -std::numeric_limits<float>::infinity();  // the wave's edge nearest the spawn
+  for (const Wave* w : waves->waves) {
+    if (!w) continue;
+    for (const engine::BoxCollider* c : w->colliders) {
+      if (!c || !c->isActiveAndEnabled()) continue;
+      sweeping = true;
+      const glm::vec3 centre = w->transform().position() + c->center;
+      rear = std::max(rear, centre.x + 0.5f * c->size.x);
+    }
+  }
+  return sweeping && rear > pos.x - kWaveClearance;
+}
+
+AIPosClimb* ScriptedPlayer::pickClimb(const LevelControl& map, glm::vec3 pos) const {
+  if (!map.levelAis) return nullptr;
+  AIPosClimb* best = nullptr;
+  float bestCost = std::numeric_limits<float>::infinity();
+  for (AIPosClimb* p : map.levelAis->posClimbs) {
+    if (!p || !p->posTargetMove) continue;
+    const glm::vec3 foot = p->transform().position();
+    if (foot.x > pos.x + kClimbBehind) continue;
+    // Going back costs a little more than going on: it gives up ground.
+    const float cost = flatDistance(foot, pos) * (foot.x > pos.x ? 1.3f : 1.0f);
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = p;
+    }
+  }
+  return best;
+}
+
+void ScriptedPlayer::play() {
+  LevelControl& map = *Levels::Instance->CurLevel();
+  const glm::vec3 pos = body_->transform().position();
+  const double now = world().time().time;
+  const bool threat = waveThreat(map, pos);
+
+  if (threat && (mode_ == Mode::Run || mode_ == Mode::GoBack)) {
+    climb_ = pickClimb(map, pos);
+    if (climb_) {
+      mode_ = Mode::SeekClimb;
+      modeSince_ = now;
+      ++tally_.climbs;
+    }
+  }
+  const bool skip = wantSkip();
+  if (!threat && (mode_ == Mode::SeekClimb || mode_ == Mode::Climb || mode_ == Mode::Hold)) {
+    // The wave has gone by: off the wall with a jump, then on to the end (or on up the last
+    // tower when going over the end portal).
+    if (body_->isClimbing() && !(skip && climb_ == lastClimb(map))) tapJump();
+    mode_ = goingBack_ ? Mode::GoBack : Mode::Run;
+    climb_ = nullptr;
+    path_.clear();
+  }
+
+  if (jumpUntil_ >= 0 && now >= jumpUntil_) {
+    jumpUntil_ = -1;
+    if (touch_->btnJump) touch_->btnJump->onPointerUp(engine::PointerEvent{});
+  }
+
+  // Mud holds a runner's feet, not one in the air: hop across it.
+  if (body_->isGrounded() && body_->groundTag() == "Mud") tapJump();
+
+  switch (mode_) {
+    case Mode::SeekClimb: {
+      if (body_->isClimbing()) {
+        mode_ = Mode::Climb;
+        setStick(glm::vec2(0, 1));
+        return;
+      }
+      const glm::vec3 foot = climb_->transform().position();
+      if (now - modeSince_ > kSeekGiveUp) {
+        climb_ = pickClimb(map, pos);
+        modeSince_ = now;
+        if (!climb_) {
+          mode_ = Mode::Run;
+          return;
+        }
+      }
+      if (flatDistance(foot, pos) < kFootReached) {
+        // Into the wall: the climbing point's target lies on top of it.
+        const glm::vec3 top = climb_->posTargetMove->position();
+        steer(glm::vec3(top.x - foot.x, 0, top.z - foot.z));
+      } else {
+        steerTowards(pos, foot);
+      }
+      return;
+    }
+    case Mode::Climb:
+    case Mode::Hold: {
+      if (!body_->isClimbing()) {
+        // On top of the wall, or thrown off it: stand still up there, walk on when down.
+        setStick(glm::vec2(0.0f));
+        if (pos.y < 1.0f && mode_ == Mode::Climb) mode_ = Mode::SeekClimb;
+        return;
+      }
+      const float height = climb_ ? climb_->heightTarget + kClimbMargin : pos.y;
+      // Climbing reads the stick's forward component only: push up, then hold still.
+      if (pos.y < height) {
+        mode_ = Mode::Climb;
+        setStick(glm::vec2(0, 1));
+      } else {
+        mode_ = Mode::Hold;
+        setStick(glm::vec2(0.0f));
+      }
+      return;
+    }
+    case Mode::Run:
+    case Mode::GoBack:
+      break;
+  }
+
+  // Now and then, fresh at the spawn of a map past the first, walk back to the previous map.
+  if (mode_ == Mode::Run && !goingBack_ && Levels::Instance->curIndex > 0 && map.posSpawn &&
+      flatDistance(pos, map.posSpawn->position()) < 2.0f && now - lastGoBack_ > kGoBackPause) {
+    lastGoBack_ = now;
+    if (random_.value01() < kGoBackChance) {
+      goingBack_ = true;
+      mode_ = Mode::GoBack;
+    }
+  }
+
+  if (body_->isGrounded() && body_->groundTag() == "Climbable" && pos.y > 2.0f) leavingTop_ = true;
+  if (leavingTop_ && (body_->isClimbing() || (body_->isGrounded() && pos.y < 2.0f)))
+    leavingTop_ = false;
+  if (leavingTop_) {
+    // On top of a tower: walk off its far side and keep going until down, leaning towards the
+    // middle of the strip (a path would lead back to the climb).
+    const float side = pos.z - map.transform().position().z;
+    steer(glm::vec3(-1.0f, 0, side > 0 ? -0.3f : 0.3f));
+    return;
+  }
+
+  if (mode_ == Mode::Run && skip && skipAhead(map, pos)) return;
+
+  glm::vec3 goal;
+  if (mode_ == Mode::GoBack) {
+    // The previous-map portal stands behind the spawn, across the map's width.
+    goal = map.posSpawn->position() + glm::vec3(12, 0, 0);
+  } else {
+    goal = map.posEnd ? map.posEnd->position() : pos + glm::vec3(-10, 0, 0);
+  }
+  const float away = flatDistance(pos, goal);
+  if (away < 3.0f) {
+    // The portal lies just beyond the goal: run straight through it.
+    steer(glm::vec3(mode_ == Mode::GoBack ? 1.0f : -1.0f, 0, 0));
+  } else {
+    steerTowards(pos, goal);
+  }
+  checkStuck(pos);
+}
+
+bool ScriptedPlayer::wantSkip() const {
+  return Levels::Instance->isCanGoNext() && PlayerControl::instance->GetSpeed() >= kSkipSpeed;
+}
+
+AIPosClimb* ScriptedPlayer::lastClimb(const LevelControl& map) const {
+  if (!map.levelAis || !map.posEnd) return nullptr;
+  const float end = map.posEnd->position().x;
+  AIPosClimb* last = nullptr;
+  for (AIPosClimb* p : map.levelAis->posClimbs) {
+    if (!p || !p->posTargetMove) continue;
+    const float x = p->transform().position().x;
+    if (x > end && (!last || x < last->transform().position().x)) last = p;
+  }
+  return last;
+}
+
+bool ScriptedPlayer::skipAhead(const LevelControl& map, glm::vec3 pos) {
+  const auto* nextPortal = map.gameObject().getComponentInChildren<PortalNextLevel>();
+  AIPosClimb* last = lastClimb(map);
+  if (!nextPortal || !last) return false;
+  if (body_->isClimbing()) {
+    // Up and over the top: the walk off its far side carries the player over the end portal.
+    setStick(glm::vec2(0, 1));
+    return true;
+  }
+  const glm::vec3 foot = last->transform().position();
+  if (pos.x < foot.x - 0.5f) {
+    if (leavingTop_) return false;  // still on the tower: its walk-off comes first
+    // Past the last tower, in the air or down beyond the end portal: on into the next-map
+    // portal (a jump that fell short meets the end portal on the way, as a run would).
+    const glm::vec3 to = nextPortal->transform().position();
+    steer(glm::vec3(to.x - pos.x, 0, to.z - pos.z));
+    return true;
+  }
+  if (pos.y > 2.0f) return false;  // on top of another tower
+  if (flatDistance(foot, pos) < kFootReached) {
+    const glm::vec3 top = last->posTargetMove->position();
+    steer(glm::vec3(top.x - foot.x, 0, top.z - foot.z));
+  } else {
+    steerTowards(pos, foot);
+  }
+  return true;
+}
+
+void ScriptedPlayer::steerTowards(glm::vec3 pos, glm::vec3 goal) {
+  const double now = world().time().time;
+  if (now < sidestepUntil_) {
+    steer(sidestep_);
+    return;
+  }
+  if (now >= nextPath_ || flatDistance(goal, pathGoal_) > 0.5f || corner_ >= path_.size()) {
+    nextPath_ = now + kPathRefresh;
+    pathGoal_ = goal;
+    path_.clear();
+    corner_ = 0;
+    if (engine::NavMesh* mesh = meshOf(*Levels::Instance->CurLevel()))
+      mesh->findPath(pos, goal, path_);
+    corner_ = path_.empty() ? 0 : 1;
+  }
+  while (corner_ < path_.size() && flatDistance(pos, path_[corner_]) < kCornerReached) ++corner_;
+  const glm::vec3 to = corner_ < path_.size() ? path_[corner_] : goal;
+  steer(glm::vec3(to.x - pos.x, 0, to.z - pos.z));
+}
+
+void ScriptedPlayer::steer(glm::vec3 d) {
+  d.y = 0;
+  const float len = glm::length(d);
+  if (len < 1e-4f || !steer_) {
+    setStick(glm::vec2(0.0f));
+    return;
+  }
+  d /= len;
+  // The stick is read in the camera's frame: undo that turn.
+  const glm::vec3 forward = steer_->worldDirection(glm::vec2(0, 1));
+  const glm::vec3 right = steer_->worldDirection(glm::vec2(1, 0));
+  setStick(glm::vec2(glm::dot(d, right), glm::dot(d, forward)));
+}
+
+void ScriptedPlayer::setStick(glm::vec2 stick) {
+  if (touch_ && touch_->joystick) touch_->joystick->setExternalDirection(stick);
+}
+
+void ScriptedPlayer::releaseControls() {
+  setStick(glm::vec2(0.0f));
+  if (jumpUntil_ >= 0 && touch_ && touch_->btnJump)
+    touch_->btnJump->onPointerUp(engine::PointerEvent{});
+  jumpUntil_ = -1;
+}
+
+void ScriptedPlayer::tapJump() {
+  if (!touch_ || !touch_->btnJump || jumpUntil_ >= 0) return;
+  touch_->btnJump->onPointerDown(engine::PointerEvent{});
+  jumpUntil_ = world().time().time + kJumpHold;
+}
+
+void ScriptedPlayer::checkStuck(glm::vec3 pos) {
+  const double now = world().time().time;
+  if (now < stuckCheck_) return;
+  const bool stuck = flatDistance(pos, stuckFrom_) < kStuckDistance && body_->isGrounded();
+  stuckFrom_ = pos;
+  stuckCheck_ = now + kStuckWindow;
+  if (!stuck) {
+    stuckCount_ = 0;
+    return;
+  }
+  // Over a low block first; then a step aside and a fresh path.
+  ++stuckCount_;
+  tapJump();
+  if (stuckCount_ >= 2) {
+    const float side = random_.value01() < 0.5 ? -1.0f : 1.0f;
+    sidestep_ = glm::vec3(0.3f, 0, side);
+    sidestepUntil_ = now + 0.5;
+    path_.clear();
+  }
+}

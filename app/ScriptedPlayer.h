@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Random.h"
+
+namespace engine {
+class CharacterBody;
+class CharacterInput;
+class GameObject;
+class InputSource;
+class NavMesh;
+}  // namespace engine
+class AIPosClimb;
+class Character;
+class LevelControl;
+class TouchInputHandler;
+
+// A scripted player for headless sessions. It plays the game scene the way a person does,
+// through the touch controls and the screens' buttons only: it steers the joystick along the
+// current map's navigation mesh towards the end portal, taps the jump button when it is stuck
+// or leaves a wall, runs to the nearest climbing point and climbs above the wave once a wave
+// is announced, answers the died screen (respawn, or resume where it fell in a wave), the
+// unlock screen (go now when the cups suffice, else a rewarded unlock when one is ready, else
+// no thanks) and the rating prompt, now and then takes the rewarded speed button and walks
+// back through the previous-map portal. It keeps its hands off while an advertisement or its
+// lead-in overlay is on screen and while the controls are hidden.
+//
+// Put it on an object that survives scene loads, before the game scene exists: it waits for
+// the game scene's PlayerControl, Levels and UiManager. Its choices come from its own random
+// source (`seed`), so a session with the same seed plays the same way.
+class ScriptedPlayer : public engine::Component {
+ public:
+  // What the player did and went through, for the session summary.
+  struct Tally {
+    int deathsWave = 0;       // deaths in a wave
+    int deathsFall = 0;       // deaths by falling off the map
+    int respawns = 0;         // died screen answered with respawn
+    int resumes = 0;          // died screen answered with resume
+    int portalMoves = 0;      // moves between maps through the next- and previous-map portals
+    int unlockGoNow = 0;      // unlock screen answered with go now
+    int unlockRewarded = 0;   // rewarded unlocks asked for
+    int unlockDeclined = 0;   // unlock screen answered with no thanks (or continue)
+    int speedButtons = 0;     // rewarded speed button taps
+    int ratingsAnswered = 0;  // rating prompts answered
+    int climbs = 0;           // climbs started to escape a wave
+    int highestMap = 0;       // highest map number (1-based) the player stood on; 0 before play
+  };
+
+  std::uint64_t seed = 1;  // set before the first frame (read at start)
+
+  const Tally& tally() const { return tally_; }
+
+  void start() override;
+  void update() override;
+
+ private:
+  enum class Mode { Run, SeekClimb, Climb, Hold, GoBack };
+
+  // The game scene's parts this frame; false while there is no game scene.
+  bool bind();
+  void observe();
+  bool adOnScreen() const;
+  bool answerScreens();
+  bool answerDied();
+  bool answerUnlock();
+  bool answerRate();
+  // Waits a random delay of real time after a screen first shows, then answers true once.
+  bool reactTo(const void* screen, double minDelay, double maxDelay);
+  // Takes `answer` as the screen's answer and tries it; it is tried again on later frames
+  // until it reports that its button took the press. Both answer true (the screen is handled).
+  bool give(std::function<bool()> answer);
+  bool retryAnswer();
+  void maybeTakeSpeed();
+  void play();
+  // A wave is announced, or sweeping and not yet past `pos`.
+  bool waveThreat(const LevelControl& map, glm::vec3 pos) const;
+  bool waveSweeping(const LevelControl& map) const;
+  // The sweeping wave has not yet gone by `pos`.
+  bool waveComing(const LevelControl& map, glm::vec3 pos) const;
+  AIPosClimb* pickClimb(const LevelControl& map, glm::vec3 pos) const;
+  // A higher map is unlocked and the player runs fast enough to reach the next-map portal.
+  bool wantSkip() const;
+  // The climbing point nearest the end (on the last tower before the end portal).
+  AIPosClimb* lastClimb(const LevelControl& map) const;
+  // Steers for the next-map portal by way of the last tower; false when that way is closed.
+  bool skipAhead(const LevelControl& map, glm::vec3 pos);
+  // Steers towards `goal` along the map's mesh (straight when it has no path).
+  void steerTowards(glm::vec3 pos, glm::vec3 goal);
+  void steer(glm::vec3 worldDirection);
+  void setStick(glm::vec2 stick);
+  void releaseControls();
+  void tapJump();
+  void checkStuck(glm::vec3 pos);
+  engine::NavMesh* meshOf(const LevelControl& map) const;
+
+  engine::Random random_;
+  Tally tally_;
+  Mode mode_ = Mode::Run;
+
+  // Bound each frame.
+  Character* character_ = nullptr;
+  engine::CharacterBody* body_ = nullptr;
+  engine::CharacterInput* steer_ = nullptr;
+  TouchInputHandler* touch_ = nullptr;
+  engine::InputSource* input_ = nullptr;
+
+  // Observation.
+  bool wasDying_ = false;
+  int lastIndex_ = -1;
+  int lastUnlocked_ = -1;
+  bool goingBack_ = false;  // a walk to the previous-map portal is under way
+
+  // Screens.
+  const void* screen_ = nullptr;  // the screen being answered
+  double screenSeen_ = 0;         // real time it was first seen
+  double screenDelay_ = 0;
+  bool screenAnswered_ = false;
+  double rewardedAskedAt_ = -1;  // real time of the last rewarded unlock asked for
+  bool lastDeathFall_ = false;
+  bool resumeChoice_ = false;
+  std::function<bool()> answer_;  // chosen for the screen on show, not yet taken
+
+  // Movement.
+  AIPosClimb* climb_ = nullptr;
+  double modeSince_ = 0;
+  bool leavingTop_ = false;  // walking off the top of a tower
+  std::vector<glm::vec3> path_;
+  std::size_t corner_ = 0;
+  glm::vec3 pathGoal_{0.0f};
+  double nextPath_ = 0;
+  glm::vec3 stuckFrom_{0.0f};
+  double stuckCheck_ = 0;
+  int stuckCount_ = 0;
+  double jumpUntil_ = -1;
+  double sidestepUntil_ = -1;
+  glm::vec3 sidestep_{0.0f};
+  double nextSpeedButton_ = 0;
+  double lastGoBack_ = -1e9;
+};

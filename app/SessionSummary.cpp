@@ -1,0 +1,52 @@
+#include "app/SessionSummary.h"
+
+#include <cstdio>
+
+engine::json::Json SessionSummary::toJson() const {
+  return {
+      {"game_seconds", game_seconds},
+      {"frames", frames},
+      {"wall_seconds", wall_seconds},
+      {"maps_unlocked", maps_unlocked},
+      {"highest_map", highest_map},
+      {"cups", cups},
+      {"score", score},
+      {"deaths_wave", deaths_wave},
+      {"deaths_fall", deaths_fall},
+      {"respawns", respawns},
+      {"resumes", resumes},
+      {"portal_moves", portal_moves},
+      {"unlock_go_now", unlock_go_now},
+      {"unlock_rewarded", unlock_rewarded},
+      {"unlock_declined", unlock_declined},
+      {"speed_buttons", speed_buttons},
+      {"climbs", climbs},
+      {"interstitials_shown", interstitials_shown},
+      {"rewarded_shown", rewarded_shown},
+      {"app_open_shown", app_open_shown},
+      {"revenue_usd", revenue_usd},
+      {"analytics_events", analytics_events},
+      {"event_log_lines", event_log_lines},
+      {"store_writes", store_writes},
+      {"scene", scene},
+  };
+}
+
+std::string SessionSummary::describe() const {
+  char text[1024];
+  std::snprintf(
+      text, sizeof text,
+      "Tide Runner headless session: %.0f game seconds, %lld frames in %.2f s (%.0fx real time)\n"
+      "  progress: %d maps unlocked, highest map %d, %d cups, score %.0f\n"
+      "  player:   %d climbs, %d wave deaths, %d falls, %d respawns, %d resumes, %d portal moves\n"
+      "  unlocks:  %d go now, %d rewarded asked, %d declined; %d speed buttons\n"
+      "  ads:      %d interstitials, %d rewarded, %d app-open, $%.4f revenue\n"
+      "  written:  %lld analytics events, %lld event-log lines, %lld store writes\n",
+      game_seconds, static_cast<long long>(frames), wall_seconds,
+      wall_seconds > 0 ? game_seconds / wall_seconds : 0.0, maps_unlocked, highest_map, cups, score,
+      climbs, deaths_wave, deaths_fall, respawns, resumes, portal_moves, unlock_go_now,
+      unlock_rewarded, unlock_declined, speed_buttons, interstitials_shown, rewarded_shown,
+      app_open_shown, revenue_usd, static_cast<long long>(analytics_events),
+      static_cast<long long>(event_log_lines), static_cast<long long>(store_writes));
+  return text;
+}

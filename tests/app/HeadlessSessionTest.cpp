@@ -1,0 +1,146 @@
+#include "app/HeadlessSession.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/util/Json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh data folder, removed afterwards.
+struct DataFolder {
+  DataFolder() {
+    path = fs::temp_directory_path() /
+           ("tide_session_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path);
+  }
+  ~DataFolder() { fs::remove_all(path); }
+  fs::path path;
+};
+
+CommandLine options(const fs::path& data, double seconds, std::uint64_t seed) {
+  CommandLine c;
+  c.headless = true;
+  c.seconds = seconds;
+  c.seed = seed;
+  c.dataDir = data.string();
+  c.contentDir = std::string(TIDE_SOURCE_DIR) + "/content";
+  return c;
+}
+
+SessionSummary play(const CommandLine& c, int* cupsAtStart = nullptr) {
+  GameApp app(c);
+  std::string error;
+  EXPECT_TRUE(app.init(&error)) << error;
+  if (!app.store()) return {};
+  if (cupsAtStart) *cupsAtStart = app.store()->getInt("CUPS", 0);
+  return HeadlessSession(app).run();
+}
+
+// Lines of the event log by kind, and the analytics events by name.
+struct EventLogLines {
+  explicit EventLogLines(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      ++lines;
+      auto doc = engine::json::parse(line);
+      if (!doc) {
+        ++unreadable;
+        continue;
+      }
+      const std::string kind = engine::json::getString(*doc, "kind");
+      ++kinds[kind];
+      if (kind == "analytics") ++names[engine::json::getString(*doc, "name")];
+      if (kind == "adjust_ad_revenue") revenue += engine::json::getDouble(*doc, "revenue");
+    }
+  }
+  long long lines = 0, unreadable = 0;
+  std::map<std::string, int> kinds, names;
+  double revenue = 0;
+};
+
+// A few simulated minutes on the default content, then a shorter second session on the same
+// data folder. Kept short: the suite also runs under the sanitizers.
+TEST(HeadlessSession, PlaysTheLoopThenASecondSessionGoesOnFromWhatTheFirstStored) {
+  DataFolder data;
+  const SessionSummary first = play(options(data.path, 240, 7));
+
+  EXPECT_EQ(first.scene, "Game");
+  EXPECT_NEAR(first.game_seconds, 240, 1.0 / 60);
+  EXPECT_EQ(first.frames, 240 * 60);
+  EXPECT_GE(first.maps_unlocked, 2) << first.describe();
+  EXPECT_GE(first.highest_map, 2);
+  EXPECT_GE(first.cups, 1);
+  EXPECT_GT(first.score, 0);
+  EXPECT_GE(first.climbs, 3) << "waves come every half minute or so";
+  EXPECT_GE(first.interstitials_shown + first.rewarded_shown + first.app_open_shown, 2);
+  EXPECT_GT(first.revenue_usd, 0);
+  EXPECT_GT(first.analytics_events, 0);
+  EXPECT_GT(first.store_writes, 0);
+
+  // What the summary reports is what the event log holds.
+  EventLogLines log(data.path / "events.jsonl");
+  EXPECT_EQ(log.unreadable, 0);
+  EXPECT_EQ(log.lines, first.event_log_lines);
+  EXPECT_EQ(log.kinds["analytics"], first.analytics_events);
+  EXPECT_GT(log.kinds["adjust_ad_revenue"], 0);
+  EXPECT_NEAR(log.revenue, first.revenue_usd, 1e-9);
+  EXPECT_GT(log.names["ad_impression"], 0);
+  EXPECT_GT(log.names["lv1_gate"], 0) << "the first map was finished";
+
+  int cupsAtStart = -1;
+  const SessionSummary second = play(options(data.path, 60, 8), &cupsAtStart);
+  EXPECT_EQ(cupsAtStart, first.cups);
+  EXPECT_GE(second.cups, first.cups);
+  EXPECT_GE(second.maps_unlocked, first.maps_unlocked);
+  EventLogLines both(data.path / "events.jsonl");
+  EXPECT_EQ(both.lines, first.event_log_lines + second.event_log_lines) << "the log is appended to";
+}
+
+TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
+  DataFolder data;
+  const SessionSummary s = play(options(data.path, 20, 1));
+  const fs::path file = data.path / "summary.json";
+  std::string error;
+  ASSERT_TRUE(HeadlessSession::writeJson(s, file.string(), &error)) << error;
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto doc = engine::json::parse(text.str());
+  ASSERT_TRUE(doc && doc->is_object()) << text.str();
+  const engine::json::Json expected = s.toJson();
+  for (const char* key :
+       {"game_seconds", "frames", "wall_seconds", "maps_unlocked", "highest_map", "cups", "score",
+        "deaths_wave", "deaths_fall", "respawns", "resumes", "portal_moves", "interstitials_shown",
+        "rewarded_shown", "app_open_shown", "revenue_usd", "analytics_events", "store_writes"}) {
+    ASSERT_TRUE(doc->contains(key)) << key;
+    EXPECT_EQ((*doc)[key], expected[key]) << key;
+  }
+  EXPECT_EQ(engine::json::getInt(*doc, "frames"), 20 * 60);
+
+  EXPECT_FALSE(HeadlessSession::writeJson(s, (data.path / "missing" / "x.json").string(), &error));
+  EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
+TEST(HeadlessSession, SameSeedOnAFreshFolderPlaysTheSameSession) {
+  DataFolder a, b;
+  SessionSummary first = play(options(a.path / "one", 90, 3));
+  SessionSummary again = play(options(b.path / "two", 90, 3));
+  first.wall_seconds = again.wall_seconds = 0;
+  EXPECT_EQ(first.toJson(), again.toJson());
+}
+
+}  // namespace
