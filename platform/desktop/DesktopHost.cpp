@@ -1,6 +1,10 @@
 #include "platform/desktop/DesktopHost.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/ShapeRenderer.h"
 
 namespace platform {
 
@@ -30,11 +34,46 @@ void DesktopHost::render(engine::World& world, const ViewPose& view, const std::
   gl.ClearColor(0.62f, 0.80f, 0.95f, 1.0f);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+  glm::mat4 viewProj = projectionMatrix(view, aspect) * viewMatrix(view);
   scene_->render(world, viewMatrix(view), projectionMatrix(view, aspect), view.position);
   canvas_->begin(w, h);
+  drawTextMeshes(world, viewProj, view, w, h);
   ui_.draw(world, *canvas_, w, h);
   if (overlay) overlay(*canvas_);
   canvas_->flush();
+}
+
+void DesktopHost::drawTextMeshes(engine::World& world, const glm::mat4& viewProj, const ViewPose& view, int w,
+                                 int h) {
+  // Signs and floating labels: drawn at their projected point, sized by distance, far ones
+  // first. They are not hidden behind nearer geometry.
+  struct Label {
+    float depth;
+    glm::vec2 at;
+    float size;
+    const engine::TextMesh* mesh;
+  };
+  std::vector<Label> labels;
+  const float focal = static_cast<float>(h) * 0.5f / std::tan(glm::radians(view.fieldOfView) * 0.5f);
+  for (const engine::TextMesh* t : world.findObjectsOfType<engine::TextMesh>()) {
+    if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+    glm::vec4 clip = viewProj * glm::vec4(t->transform().position(), 1.0f);
+    if (clip.w < 0.5f || clip.w > 160.0f) continue;
+    glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    if (std::abs(ndc.x) > 1.3f || std::abs(ndc.y) > 1.3f) continue;
+    float size = std::min(t->height * focal / clip.w, static_cast<float>(h) * 0.2f);
+    if (size < 6.0f) continue;
+    glm::vec2 at((ndc.x * 0.5f + 0.5f) * static_cast<float>(w), (0.5f - ndc.y * 0.5f) * static_cast<float>(h));
+    labels.push_back({clip.w, at, size, t});
+  }
+  std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.depth > b.depth; });
+  for (const Label& l : labels) {
+    float width = canvas_->measure(l.mesh->text, l.size);
+    glm::vec2 topLeft = l.at - glm::vec2(width * 0.5f, l.size * 0.5f);
+    canvas_->rect(topLeft - glm::vec2(l.size * 0.2f), topLeft + glm::vec2(width, l.size) + glm::vec2(l.size * 0.2f),
+                  {0, 0, 0, 0.35f * l.mesh->color.a});
+    canvas_->text(topLeft, l.mesh->text, l.size, l.mesh->color);
+  }
 }
 
 }  // namespace platform

@@ -41,6 +41,7 @@ class DesktopHost {
   void render(engine::World& world, const ViewPose& view, const std::function<void(Canvas2D&)>& overlay);
 
  private:
+  void drawTextMeshes(engine::World& world, const glm::mat4& viewProj, const ViewPose& view, int w, int h);
   DesktopWindow window_;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<Canvas2D> canvas_;
