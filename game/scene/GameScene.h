@@ -12,14 +12,11 @@ class World;
 }  // namespace engine
 namespace content {
 struct EggSpotContent;
-struct MapContent;
 struct SceneContent;
 struct SpeedPadContent;
 }  // namespace content
 
 class LevelControl;
-class Levels;
-class PlayerControl;
 class UiManager;
 struct PlayScreenLayouts;
 
@@ -50,8 +47,8 @@ class GameScene {
   // Registers the builder under kBuildIndex ("Game"). `content` must hold at least one map.
   static void Register(engine::World& world, std::shared_ptr<const content::SceneContent> content,
                        GameSceneHooks hooks = {});
-  // The build steps (a world-wide set-up, one per map, the player and the screen, then the
-  // catalogue that links them).
+  // The build steps: systems, sound, points and the screen; one per map; the player and its
+  // camera; then the catalogue that links them.
   static std::vector<engine::SceneManager::Step> Steps(
       std::shared_ptr<const content::SceneContent> content, GameSceneHooks hooks = {});
 };
