@@ -144,7 +144,9 @@ def make_map(i, rng, levels):
   m["climbPoints"] = points
 
   m["spawn"] = {"position": vec(SPAWN_X, 0, 0), "yaw": -90.0}
-  m["end"] = {"position": vec(END_X, 0, 0)}
+  # Climbers stop within reachDistance (3) of their target: the target lies beyond the portal so
+  # that they stop inside it and are sent back to race again.
+  m["end"] = {"position": vec(END_X - 4.5, 0, 0)}
   gate = 2 * HALF_WIDTH - 0.5
   m["endPortal"] = volume("End Portal", END_X - 2, 2, 0, 2, 4, gate)
   m["nextPortal"] = volume("Next Map Portal", END_X - 16, 2, 0, 2, 4, gate)
