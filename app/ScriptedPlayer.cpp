@@ -562,7 +562,11 @@ void ScriptedPlayer::steer(glm::vec3 d) {
 }
 
 void ScriptedPlayer::setStick(glm::vec2 stick) {
-  if (touch_ && touch_->joystick) touch_->joystick->setExternalDirection(stick);
+  if (!touch_ || !touch_->joystick) return;
+  // Moving the stick lays out its handle: leave it be when it already points there.
+  const glm::vec2 d = touch_->joystick->direction() - stick;
+  if (glm::dot(d, d) < 1e-10f) return;
+  touch_->joystick->setExternalDirection(stick);
 }
 
 void ScriptedPlayer::releaseControls() {

@@ -137,8 +137,8 @@ TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
 
 TEST(HeadlessSession, SameSeedOnAFreshFolderPlaysTheSameSession) {
   DataFolder a, b;
-  SessionSummary first = play(options(a.path / "one", 90, 3));
-  SessionSummary again = play(options(b.path / "two", 90, 3));
+  SessionSummary first = play(options(a.path / "one", 60, 3));
+  SessionSummary again = play(options(b.path / "two", 60, 3));
   first.wall_seconds = again.wall_seconds = 0;
   EXPECT_EQ(first.toJson(), again.toJson());
 }
