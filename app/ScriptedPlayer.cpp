@@ -28,7 +28,9 @@
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/PopupEnd.h"
 #include "game/gameplay/PopupUnlockMap.h"
+#include "game/gameplay/PortalEnd.h"
 #include "game/gameplay/PortalNextLevel.h"
+#include "game/gameplay/PortalPreviousLevel.h"
 #include "game/gameplay/UiManager.h"
 #include "game/gameplay/Wave.h"
 #include "game/gameplay/WavesControl.h"
@@ -43,6 +45,7 @@ constexpr double kPathRefresh = 0.5;        // path recomputed this often (game 
 constexpr float kFootReached = 1.0f;        // at a climbing point: turn into its wall
 constexpr float kClimbMargin = 0.3f;        // climb this far above the point's height
 constexpr float kClimbBehind = 12.0f;       // climbing points this far behind are still taken
+constexpr float kHighGround = 10.5f;        // standing this high on a tower is above any wave
 constexpr double kSeekGiveUp = 9.0;         // a climbing point not reached by then is dropped
 constexpr double kStuckWindow = 0.8;        // progress is checked over this long
 constexpr float kStuckDistance = 0.6f;      // less progress than this while steering is stuck
@@ -50,6 +53,7 @@ constexpr double kJumpHold = 0.15;          // the jump button is held this long
 constexpr float kFallDeathHeight = -19.0f;  // a death below this is a fall off the map
 constexpr float kWaveClearance = 1.5f;      // the wave counts as passed this far beyond the player
 constexpr double kRewardedWait = 6.0;       // real seconds to wait for a rewarded unlock
+constexpr double kScreenStuck = 10.0;       // real seconds an answered screen may stay up
 constexpr float kGoBackChance = 0.15f;      // chance to walk back through the previous portal
 constexpr double kGoBackPause = 150.0;      // game seconds between two walks back
 constexpr float kSkipSpeed = 15.0f;         // fast enough to fall past the end portal from the
@@ -133,6 +137,9 @@ void ScriptedPlayer::observe() {
       ++tally_.deathsWave;
     mode_ = Mode::Run;
     climb_ = nullptr;
+    // A death reopens the died screen, maybe before it had finished closing: answer afresh.
+    screen_ = nullptr;
+    answer_ = nullptr;
   }
   wasDying_ = character_->isDying;
 
@@ -166,8 +173,14 @@ bool ScriptedPlayer::reactTo(const void* screen, double minDelay, double maxDela
     screenAnswered_ = false;
     answer_ = nullptr;
   }
+  if (screenAnswered_ && !answer_ && now - answeredAt_ > kScreenStuck) {
+    // Answered long ago and still up: the press was lost somewhere; look at it again.
+    screenSeen_ = now;
+    screenAnswered_ = false;
+  }
   if (screenAnswered_ || now - screenSeen_ < screenDelay_) return false;
   screenAnswered_ = true;
+  answeredAt_ = now;
   return true;
 }
 
@@ -370,7 +383,11 @@ void ScriptedPlayer::play() {
 
   if (threat && (mode_ == Mode::Run || mode_ == Mode::GoBack)) {
     climb_ = pickClimb(map, pos);
-    if (climb_) {
+    if (onHighGround(pos)) {
+      // Already on top of a tower, above any wave: stay there.
+      mode_ = Mode::Hold;
+      climb_ = nullptr;
+    } else if (climb_) {
       mode_ = Mode::SeekClimb;
       modeSince_ = now;
       ++tally_.climbs;
@@ -424,7 +441,12 @@ void ScriptedPlayer::play() {
       if (!body_->isClimbing()) {
         // On top of the wall, or thrown off it: stand still up there, walk on when down.
         setStick(glm::vec2(0.0f));
-        if (pos.y < 1.0f && mode_ == Mode::Climb) mode_ = Mode::SeekClimb;
+        if (pos.y < 1.0f) {
+          // Down on the floor with the wave still to come: to a wall again.
+          if (!climb_) climb_ = pickClimb(map, pos);
+          mode_ = climb_ ? Mode::SeekClimb : Mode::Run;
+          modeSince_ = now;
+        }
         return;
       }
       const float height = climb_ ? climb_->heightTarget + kClimbMargin : pos.y;
@@ -466,21 +488,44 @@ void ScriptedPlayer::play() {
 
   if (mode_ == Mode::Run && skip && skipAhead(map, pos)) return;
 
+  const Portals& portals = portalsOf(map);
   glm::vec3 goal;
-  if (mode_ == Mode::GoBack) {
-    // The previous-map portal stands behind the spawn, across the map's width.
-    goal = map.posSpawn->position() + glm::vec3(12, 0, 0);
+  float through = -1.0f;  // the way through the goal's portal, along x
+  if (mode_ == Mode::GoBack && portals.previous) {
+    goal = *portals.previous;
+    through = 1.0f;
+  } else if (portals.end) {
+    goal = *portals.end;
+    // Past the end portal without having entered it (over it from a tower top, say): back
+    // through it for the map's cups.
+    if (pos.x < goal.x - 1.0f) through = 1.0f;
   } else {
     goal = map.posEnd ? map.posEnd->position() : pos + glm::vec3(-10, 0, 0);
   }
-  const float away = flatDistance(pos, goal);
-  if (away < 3.0f) {
-    // The portal lies just beyond the goal: run straight through it.
-    steer(glm::vec3(mode_ == Mode::GoBack ? 1.0f : -1.0f, 0, 0));
+  if (std::abs(pos.x - goal.x) < 3.0f) {
+    // At the portal: straight through it, whatever the path says.
+    steer(glm::vec3(through, 0, 0));
   } else {
     steerTowards(pos, goal);
   }
   checkStuck(pos);
+}
+
+const ScriptedPlayer::Portals& ScriptedPlayer::portalsOf(const LevelControl& map) {
+  if (portals_.map == &map) return portals_;
+  portals_ = Portals{};
+  portals_.map = &map;
+  if (auto* p = map.gameObject().getComponentInChildren<PortalEnd>())
+    portals_.end = p->transform().position();
+  if (auto* p = map.gameObject().getComponentInChildren<PortalNextLevel>())
+    portals_.next = p->transform().position();
+  if (auto* p = map.gameObject().getComponentInChildren<PortalPreviousLevel>())
+    portals_.previous = p->transform().position();
+  return portals_;
+}
+
+bool ScriptedPlayer::onHighGround(glm::vec3 pos) const {
+  return body_->isGrounded() && body_->groundTag() == "Climbable" && pos.y >= kHighGround;
 }
 
 bool ScriptedPlayer::wantSkip() const {
@@ -500,9 +545,9 @@ AIPosClimb* ScriptedPlayer::lastClimb(const LevelControl& map) const {
 }
 
 bool ScriptedPlayer::skipAhead(const LevelControl& map, glm::vec3 pos) {
-  const auto* nextPortal = map.gameObject().getComponentInChildren<PortalNextLevel>();
+  const Portals& portals = portalsOf(map);
   AIPosClimb* last = lastClimb(map);
-  if (!nextPortal || !last) return false;
+  if (!portals.next || !last) return false;
   if (body_->isClimbing()) {
     // Up and over the top: the walk off its far side carries the player over the end portal.
     setStick(glm::vec2(0, 1));
@@ -513,7 +558,7 @@ bool ScriptedPlayer::skipAhead(const LevelControl& map, glm::vec3 pos) {
     if (leavingTop_) return false;  // still on the tower: its walk-off comes first
     // Past the last tower, in the air or down beyond the end portal: on into the next-map
     // portal (a jump that fell short meets the end portal on the way, as a run would).
-    const glm::vec3 to = nextPortal->transform().position();
+    const glm::vec3 to = *portals.next;
     steer(glm::vec3(to.x - pos.x, 0, to.z - pos.z));
     return true;
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -83,6 +84,8 @@ class ScriptedPlayer : public engine::Component {
   // The sweeping wave has not yet gone by `pos`.
   bool waveComing(const LevelControl& map, glm::vec3 pos) const;
   AIPosClimb* pickClimb(const LevelControl& map, glm::vec3 pos) const;
+  // Standing on top of a tower, above the highest wave.
+  bool onHighGround(glm::vec3 pos) const;
   // A higher map is unlocked and the player runs fast enough to reach the next-map portal.
   bool wantSkip() const;
   // The climbing point nearest the end (on the last tower before the end portal).
@@ -97,6 +100,12 @@ class ScriptedPlayer : public engine::Component {
   void tapJump();
   void checkStuck(glm::vec3 pos);
   engine::NavMesh* meshOf(const LevelControl& map) const;
+  // Where the current map's portals stand (world), looked up once per map.
+  struct Portals {
+    const LevelControl* map = nullptr;
+    std::optional<glm::vec3> end, next, previous;
+  };
+  const Portals& portalsOf(const LevelControl& map);
 
   engine::Random random_;
   Tally tally_;
@@ -119,6 +128,7 @@ class ScriptedPlayer : public engine::Component {
   const void* screen_ = nullptr;  // the screen being answered
   double screenSeen_ = 0;         // real time it was first seen
   double screenDelay_ = 0;
+  double answeredAt_ = 0;  // real time of the last answer
   bool screenAnswered_ = false;
   double rewardedAskedAt_ = -1;  // real time of the last rewarded unlock asked for
   bool lastDeathFall_ = false;
@@ -139,6 +149,7 @@ class ScriptedPlayer : public engine::Component {
   double jumpUntil_ = -1;
   double sidestepUntil_ = -1;
   glm::vec3 sidestep_{0.0f};
+  Portals portals_;
   double nextSpeedButton_ = 0;
   double lastGoBack_ = -1e9;
 };

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) {
-    std::fprintf(stderr, "tiderun: %s\n%s", error.c_str(), CommandLine::usage());
+    std::fprintf(stderr, "tiderun: %s (--help lists the options)\n", error.c_str());
     return 2;
   }
   if (options->help) {
