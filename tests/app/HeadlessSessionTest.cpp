@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "engine/core/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/util/Json.h"
 
@@ -108,6 +109,23 @@ TEST(HeadlessSession, PlaysTheLoopThenASecondSessionGoesOnFromWhatTheFirstStored
   EXPECT_GE(second.maps_unlocked, first.maps_unlocked);
   EventLogLines both(data.path / "events.jsonl");
   EXPECT_EQ(both.lines, first.event_log_lines + second.event_log_lines) << "the log is appended to";
+}
+
+// Every launch starts on the first map; with higher maps unlocked and speed to spare, the
+// player goes on by the next-map portal beyond the end portal.
+TEST(HeadlessSession, FastPlayerWithHigherMapsUnlockedGoesOnThroughTheNextMapPortal) {
+  DataFolder data;
+  {
+    engine::Log log;
+    auto store = engine::SqliteStore::open((data.path / "store.db").string(), log);
+    store->setInt("UnlockedLevels", 3);
+    store->setInt("CUPS", 3);
+    store->setFloat("SCORE", 600);  // the top running speed on the first maps
+  }
+  const SessionSummary s = play(options(data.path, 75, 2));
+  EXPECT_GE(s.portal_moves, 1) << s.describe();
+  EXPECT_GE(s.highest_map, 2);
+  EXPECT_EQ(s.maps_unlocked, 3) << "moved by the portal, not by an unlock";
 }
 
 TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
