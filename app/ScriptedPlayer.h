@@ -28,8 +28,10 @@ class TouchInputHandler;
 // is announced, answers the died screen (respawn, or resume where it fell in a wave), the
 // unlock screen (go now when the cups suffice, else a rewarded unlock when one is ready, else
 // no thanks) and the rating prompt, now and then takes the rewarded speed button and walks
-// back through the previous-map portal. It keeps its hands off while an advertisement or its
-// lead-in overlay is on screen and while the controls are hidden.
+// back through the previous-map portal, and with a higher map unlocked and speed to spare it
+// climbs the last tower and jumps the end portal into the next-map portal beyond. It keeps its
+// hands off while an advertisement or its lead-in overlay is on screen and while the controls
+// are hidden.
 //
 // Put it on an object that survives scene loads, before the game scene exists: it waits for
 // the game scene's PlayerControl, Levels and UiManager. Its choices come from its own random
@@ -111,7 +113,7 @@ class ScriptedPlayer : public engine::Component {
   Tally tally_;
   Mode mode_ = Mode::Run;
 
-  // Bound each frame.
+  // The player's parts, looked up again when the character or its input changes.
   Character* character_ = nullptr;
   engine::CharacterBody* body_ = nullptr;
   engine::CharacterInput* steer_ = nullptr;
