@@ -42,15 +42,23 @@ std::vector<std::string> dictionary(const std::filesystem::path& file) {
   return out;
 }
 
-void smoke(const char* name, const std::function<bool(const std::uint8_t*, std::size_t)>& target) {
+// What a target was run on, and the inputs that broke its invariants.
+struct SmokeRun {
+  std::size_t seeds = 0, dictionary = 0, inputs = 0;
+  std::vector<std::string> broken;
+};
+
+SmokeRun smoke(const char* name, const std::function<bool(const std::uint8_t*, std::size_t)>& target) {
   const std::filesystem::path root = TIDE_SOURCE_DIR "/fuzz";
   auto seeds = readAll(root / "seeds" / name);
   auto dict = dictionary(root / "dict" / (std::string(name) + ".dict"));
-  ASSERT_FALSE(seeds.empty());
-  ASSERT_FALSE(dict.empty());
+  SmokeRun result;
+  result.seeds = seeds.size();
+  result.dictionary = dict.size();
+  if (seeds.empty() || dict.empty()) return result;
   auto run = [&](const std::string& input) {
-    EXPECT_TRUE(target(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()))
-        << name << " invariant broken by: " << input;
+    ++result.inputs;
+    if (!target(reinterpret_cast<const std::uint8_t*>(input.data()), input.size())) result.broken.push_back(input);
   };
   for (const auto& s : seeds) run(s);
   std::mt19937 rng(12345);
@@ -75,16 +83,34 @@ void smoke(const char* name, const std::function<bool(const std::uint8_t*, std::
     }
     run(s);
   }
+  return result;
+}
+
+void expectHolds(const char* name, const SmokeRun& r) {
+  ASSERT_GT(r.seeds, 0u) << name << ": no seed files";
+  ASSERT_GT(r.dictionary, 0u) << name << ": empty dictionary";
+  EXPECT_EQ(r.inputs, r.seeds + 3000);
+  EXPECT_TRUE(r.broken.empty()) << name << ": " << r.broken.size() << " inputs broke an invariant, first: "
+                                << (r.broken.empty() ? std::string() : r.broken.front());
 }
 
 TEST(FuzzSeeds, MediationDocumentReaderHoldsItsInvariants) {
-  smoke("mediation", tide_fuzz::mediation);
+  SmokeRun r = smoke("mediation", tide_fuzz::mediation);
+  ASSERT_GT(r.seeds, 0u);
+  EXPECT_TRUE(r.broken.empty()) << r.broken.size() << " inputs broke the mediation reader";
+  expectHolds("mediation", r);
 }
 TEST(FuzzSeeds, NativeDocumentReaderHoldsItsInvariants) {
-  smoke("native", tide_fuzz::native);
+  SmokeRun r = smoke("native", tide_fuzz::native);
+  ASSERT_GT(r.seeds, 0u);
+  EXPECT_TRUE(r.broken.empty()) << r.broken.size() << " inputs broke the native reader";
+  expectHolds("native", r);
 }
 TEST(FuzzSeeds, RemoteDocumentAndValueConversionHoldTheirInvariants) {
-  smoke("remote", tide_fuzz::remote);
+  SmokeRun r = smoke("remote", tide_fuzz::remote);
+  ASSERT_GT(r.seeds, 0u);
+  EXPECT_TRUE(r.broken.empty()) << r.broken.size() << " inputs broke the remote reader";
+  expectHolds("remote", r);
 }
 
 }  // namespace

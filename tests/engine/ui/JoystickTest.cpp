@@ -54,12 +54,29 @@ TEST_F(Joysticks, PressAndDragSteerWithinTheRadiusAndReleaseCentres) {
 TEST_F(Joysticks, ResetReleasesItAndTheOldPointerNoLongerSteers) {
   ui.events.pointerDown(0, {100, 140});
   stick->reset();
+  EXPECT_FALSE(stick->held());
   expectVec(stick->direction(), {0, 0});
   ui.events.pointerMove(0, {140, 100});
   expectVec(stick->direction(), {0, 0});
   ui.events.pointerUp(0, {140, 100});
   ui.events.pointerDown(1, {100, 125});
+  EXPECT_TRUE(stick->held());
   expectVec(stick->direction(), {0, 0.5f});
+}
+
+TEST_F(Joysticks, KeysSteerOnlyWhileNoFingerHoldsItAndResetLetsGo) {
+  stick->setExternalDirection({3, 4});  // capped to length 1
+  EXPECT_NEAR(glm::length(stick->direction()), 1.0f, 1e-5);
+  EXPECT_FALSE(stick->held());
+  expectVec(knob->anchoredPosition, {60, 80});
+  ui.events.pointerDown(0, {125, 100});  // a finger takes over...
+  stick->setExternalDirection({0, -1});  // ...and keys no longer steer
+  expectVec(stick->direction(), {0.5f, 0});
+  ui.events.pointerUp(0, {125, 100});
+  stick->setExternalDirection({0, 0.5f});
+  expectVec(stick->direction(), {0, 0.5f});
+  stick->reset();
+  EXPECT_EQ(stick->direction(), glm::vec2(0.0f));
 }
 
 TEST_F(Joysticks, ASecondFingerCannotTakeItAndTheDeadZoneReadsZero) {
