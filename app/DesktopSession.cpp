@@ -10,14 +10,11 @@
 #include "engine/camera/Camera.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiEventSystem.h"
-#include "engine/util/Json.h"
 #include "game/economy/MobileButtonHandler.h"
 #include "game/economy/TouchInputHandler.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/SdlAudioBackend.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -45,9 +42,22 @@ platform::ViewPose viewOf(engine::World& world) {
   return pose;
 }
 
+// The touch controls of the active scene, looked up again only when the scene changes.
+struct TouchControls {
+  int scene = -2;
+  TouchInputHandler* handler = nullptr;
+  TouchInputHandler* find(engine::World& world) {
+    int active = world.scenes().activeSceneIndex();
+    if (active != scene || !handler) {
+      scene = active;
+      handler = world.findObjectOfType<TouchInputHandler>();
+    }
+    return handler;
+  }
+};
+
 // Keys steer the on-screen controls, so the game sees one input whichever the player uses.
-void applyKeys(engine::World& world, const Keys& keys, bool& keyJumpHeld) {
-  auto* touch = world.findObjectOfType<TouchInputHandler>();
+void applyKeys(TouchInputHandler* touch, const Keys& keys, bool& keyJumpHeld) {
   if (!touch) return;
   if (touch->joystick) touch->joystick->setExternalDirection(keys.direction());
   if (touch->btnJump) {
@@ -59,15 +69,6 @@ void applyKeys(engine::World& world, const Keys& keys, bool& keyJumpHeld) {
       keyJumpHeld = false;
     }
   }
-}
-
-void loadSounds(platform::SdlAudioBackend& audio, const std::string& contentDir) {
-  std::ifstream in(contentDir + "/audio/sounds.json");
-  std::stringstream s;
-  s << in.rdbuf();
-  std::vector<engine::SoundRecipe> recipes;
-  if (auto doc = engine::json::parse(s.str()); doc && engine::parseSoundRecipes(*doc, recipes, nullptr))
-    for (const auto& r : recipes) audio.addClip(r);
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
 
   platform::SdlAudioBackend audio;
   if (!shot && audio.open(&error)) {
-    loadSounds(audio, opt.contentDir);
+    for (const auto& r : app_.soundRecipes()) audio.addClip(r);
     world.setService<engine::AudioBackend>(&audio);
   } else if (!shot) {
     world.log().warning("Playing without sound: " + error);
@@ -110,6 +111,7 @@ DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
 
   auto* ui = world.system<engine::UiEventSystem>();
   Keys keys;
+  TouchControls touchControls;
   bool keyJumpHeld = false, running = true, paused = false;
   auto toScreen = [&](float x, float y) {
     return glm::vec2(x, static_cast<float>(host.window().height()) - y);  // the UI is y-up
@@ -175,7 +177,7 @@ DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
     double dt = static_cast<double>(now - last) / freq;
     last = now;
     if (ui) ui->setScreenSize({static_cast<float>(host.window().width()), static_cast<float>(host.window().height())});
-    applyKeys(world, keys, keyJumpHeld);
+    applyKeys(touchControls.find(world), keys, keyJumpHeld);
     world.step(paused ? 0.0 : dt);
     host.render(world, viewOf(world), drawPause);
     host.window().swap();

@@ -1,8 +1,6 @@
 #include "app/GameApp.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioClipLibrary.h"
@@ -12,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/util/TextFile.h"
 #include "engine/ui/UiEventSystem.h"
 #include "game/content/SceneContentLoader.h"
 #include "game/scene/GameScene.h"
@@ -32,14 +31,6 @@
 
 namespace {
 
-bool readText(const std::string& path, std::string& out) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
 
 }  // namespace
 
@@ -67,10 +58,10 @@ bool GameApp::init(std::string* error, bool forPerson) {
   if (!remoteProfile) return fail(why);
   if (!options_.remoteConfig.empty()) remoteProfile->source = options_.remoteConfig;
   std::string reviewText;
-  readText(content + "/sdk/review.json", reviewText);
+  engine::readTextFile(content + "/sdk/review.json", reviewText);
   std::string soundsText;
-  std::vector<engine::SoundRecipe> sounds;
-  if (!readText(content + "/audio/sounds.json", soundsText)) return fail(content + "/audio/sounds.json: cannot be read");
+  std::vector<engine::SoundRecipe>& sounds = sounds_;
+  if (!engine::readTextFile(content + "/audio/sounds.json", soundsText)) return fail(content + "/audio/sounds.json: cannot be read");
   if (auto doc = engine::json::parse(soundsText, &why); !doc || !engine::parseSoundRecipes(*doc, sounds, &why))
     return fail("content/audio/sounds.json: " + why);
 

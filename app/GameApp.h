@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/audio/SoundRecipe.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -31,6 +33,8 @@ class GameApp {
   const CommandLine& options() const { return options_; }
   const std::string& dataDir() const { return dataDir_; }
   sdk::EventLog* eventLog() { return eventLog_.get(); }
+  // The sound catalogue read from content at init (a sound back end synthesises from it).
+  const std::vector<engine::SoundRecipe>& soundRecipes() const { return sounds_; }
   engine::SqliteStore* store() { return store_.get(); }
 
   // Host events (window focus/minimise, quit).
@@ -42,6 +46,7 @@ class GameApp {
  private:
   CommandLine options_;
   std::string dataDir_;
+  std::vector<engine::SoundRecipe> sounds_;
   // Declared before the world: they outlive it (the world forgets lent services first).
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<sdk::EventLog> eventLog_;

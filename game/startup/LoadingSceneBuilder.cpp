@@ -1,8 +1,6 @@
 #include "game/startup/LoadingSceneBuilder.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
@@ -10,6 +8,7 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiLayoutLoader.h"
 #include "engine/util/Json.h"
+#include "engine/util/TextFile.h"
 #include "game/ads/AdsObjects.h"
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/placements/AdsManager.h"
@@ -30,15 +29,13 @@ struct Tips {
 };
 
 bool readTips(const std::string& path, Tips& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
+  std::string text;
+  if (!engine::readTextFile(path, text)) {
     error = path + ": cannot be read";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string parseError;
-  auto doc = engine::json::parse(text.str(), &parseError);
+  auto doc = engine::json::parse(text, &parseError);
   if (!doc) {
     error = path + ": not JSON: " + parseError;
     return false;
