@@ -15,13 +15,13 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/SdlAudioBackend.h"
 
-
 namespace {
 
 struct Keys {
   bool left = false, right = false, up = false, down = false, jump = false;
   glm::vec2 direction() const {
-    glm::vec2 d(static_cast<float>(right) - static_cast<float>(left), static_cast<float>(up) - static_cast<float>(down));
+    glm::vec2 d(static_cast<float>(right) - static_cast<float>(left),
+                static_cast<float>(up) - static_cast<float>(down));
     float len = glm::length(d);
     return len > 0 ? d / len : d;
   }
@@ -131,22 +131,38 @@ DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
   ev.minimize = [&](bool minimized) { app_.pause(minimized); };
   ev.key = [&](int sc, bool down) {
     switch (sc) {
-      case SDL_SCANCODE_A: case SDL_SCANCODE_LEFT: keys.left = down; break;
-      case SDL_SCANCODE_D: case SDL_SCANCODE_RIGHT: keys.right = down; break;
-      case SDL_SCANCODE_W: case SDL_SCANCODE_UP: keys.up = down; break;
-      case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: keys.down = down; break;
-      case SDL_SCANCODE_SPACE: keys.jump = down; break;
+      case SDL_SCANCODE_A:
+      case SDL_SCANCODE_LEFT:
+        keys.left = down;
+        break;
+      case SDL_SCANCODE_D:
+      case SDL_SCANCODE_RIGHT:
+        keys.right = down;
+        break;
+      case SDL_SCANCODE_W:
+      case SDL_SCANCODE_UP:
+        keys.up = down;
+        break;
+      case SDL_SCANCODE_S:
+      case SDL_SCANCODE_DOWN:
+        keys.down = down;
+        break;
+      case SDL_SCANCODE_SPACE:
+        keys.jump = down;
+        break;
       case SDL_SCANCODE_ESCAPE:
         // Freezes the game on screen; leaving the app (minimise) is what the game hears as a pause.
         if (down) paused = !paused;
         break;
-      default: break;
+      default:
+        break;
     }
   };
 
   auto drawPause = [&](platform::Canvas2D& c) {
     if (!paused) return;
-    float w = static_cast<float>(host.window().width()), h = static_cast<float>(host.window().height());
+    float w = static_cast<float>(host.window().width()),
+          h = static_cast<float>(host.window().height());
     c.rect({0, 0}, {w, h}, {0, 0, 0, 0.45f});
     float size = h * 0.08f;
     const char* label = "PAUSED - press Escape";
@@ -156,9 +172,14 @@ DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
   if (shot) {
     for (int f = 0; f < opt.frames; ++f) {
       host.window().pumpEvents({});
-      if (ui) ui->setScreenSize({static_cast<float>(host.window().width()), static_cast<float>(host.window().height())});
+      if (ui)
+        ui->setScreenSize({static_cast<float>(host.window().width()),
+                           static_cast<float>(host.window().height())});
       world.step(1.0 / 60.0);
       host.render(world, viewOf(world), {});
+      // Swapped like a shown frame (the driver otherwise holds every frame's buffers), all but
+      // the last, which is read back.
+      if (f + 1 < opt.frames) host.window().swap();
     }
     if (!host.window().savePng(opt.screenshot, &error)) {
       if (why) *why = error;
@@ -176,7 +197,9 @@ DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / freq;
     last = now;
-    if (ui) ui->setScreenSize({static_cast<float>(host.window().width()), static_cast<float>(host.window().height())});
+    if (ui)
+      ui->setScreenSize(
+          {static_cast<float>(host.window().width()), static_cast<float>(host.window().height())});
     applyKeys(touchControls.find(world), keys, keyJumpHeld);
     world.step(paused ? 0.0 : dt);
     host.render(world, viewOf(world), drawPause);

@@ -14,7 +14,8 @@ DesktopWindow::~DesktopWindow() {
   if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool DesktopWindow::open(const std::string& title, int width, int height, bool visible, std::string* error) {
+bool DesktopWindow::open(const std::string& title, int width, int height, bool visible,
+                         std::string* error) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !driver) {
     if (error) *error = "no display (DISPLAY is not set)";
@@ -28,13 +29,15 @@ bool DesktopWindow::open(const std::string& title, int width, int height, bool v
   flags |= visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   for (int attempt = 0; attempt < 2 && !context_; ++attempt) {
     gles_ = attempt == 1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (window_) SDL_DestroyWindow(window_);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) continue;
     context_ = SDL_GL_CreateContext(window_);
   }
@@ -49,6 +52,8 @@ bool DesktopWindow::open(const std::string& title, int width, int height, bool v
     return false;
   }
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  const char* used = SDL_GetCurrentVideoDriver();
+  offscreen_ = used && std::strcmp(used, "offscreen") == 0;
   return true;
 }
 
@@ -79,22 +84,26 @@ void DesktopWindow::pumpEvents(const WindowEvents& ev) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touch arrives as finger events
         mouseDown_ = true;
-        if (ev.pointerDown) ev.pointerDown(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (ev.pointerDown)
+          ev.pointerDown(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        if (ev.pointerMove) ev.pointerMove(0, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (ev.pointerMove)
+          ev.pointerMove(0, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         mouseDown_ = false;
-        if (ev.pointerUp) ev.pointerUp(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (ev.pointerUp)
+          ev.pointerUp(0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
-        float x = e.tfinger.x * static_cast<float>(width_), y = e.tfinger.y * static_cast<float>(height_);
+        float x = e.tfinger.x * static_cast<float>(width_),
+              y = e.tfinger.y * static_cast<float>(height_);
         if (e.type == SDL_FINGERDOWN && ev.pointerDown) ev.pointerDown(id, x, y);
         if (e.type == SDL_FINGERMOTION && ev.pointerMove) ev.pointerMove(id, x, y);
         if (e.type == SDL_FINGERUP && ev.pointerUp) ev.pointerUp(id, x, y);
@@ -111,7 +120,16 @@ void DesktopWindow::pumpEvents(const WindowEvents& ev) {
   }
 }
 
-void DesktopWindow::swap() { SDL_GL_SwapWindow(window_); }
+void DesktopWindow::swap() {
+  SDL_GL_SwapWindow(window_);
+  // An off-screen surface has nothing to swap, so nothing hands the frame to the driver: it
+  // would keep queueing frames (and their buffers) without end.
+  if (offscreen_) gl_.Flush();
+}
+
+void DesktopWindow::finish() const {
+  gl_.Finish();
+}
 
 std::vector<unsigned char> DesktopWindow::readPixels() const {
   std::vector<unsigned char> rows(static_cast<std::size_t>(width_) * height_ * 3);
@@ -120,8 +138,8 @@ std::vector<unsigned char> DesktopWindow::readPixels() const {
   std::vector<unsigned char> flipped(rows.size());
   const std::size_t stride = static_cast<std::size_t>(width_) * 3;
   for (int y = 0; y < height_; ++y)
-    std::memcpy(&flipped[static_cast<std::size_t>(y) * stride], &rows[static_cast<std::size_t>(height_ - 1 - y) * stride],
-                stride);
+    std::memcpy(&flipped[static_cast<std::size_t>(y) * stride],
+                &rows[static_cast<std::size_t>(height_ - 1 - y) * stride], stride);
   return flipped;
 }
 

@@ -32,6 +32,8 @@ class DesktopWindow {
   bool open(const std::string& title, int width, int height, bool visible, std::string* error);
   void pumpEvents(const WindowEvents& events);
   void swap();
+  // Waits until the GL has drawn everything asked of it (a software renderer draws on threads).
+  void finish() const;
   int width() const { return width_; }
   int height() const { return height_; }
   bool gles() const { return gles_; }
@@ -48,6 +50,7 @@ class DesktopWindow {
   GlApi gl_;
   int width_ = 0, height_ = 0;
   bool gles_ = false;
+  bool offscreen_ = false;  // SDL's offscreen driver: no screen behind the window
   bool mouseDown_ = false;
 };
 

@@ -56,6 +56,10 @@ struct GlApi {
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                     \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                               \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                               \
+  X(PFNGLCULLFACEPROC, CullFace)                                         \
+  X(PFNGLFRONTFACEPROC, FrontFace)                                       \
+  X(PFNGLFLUSHPROC, Flush)                                               \
+  X(PFNGLFINISHPROC, Finish)                                             \
   X(PFNGLGETERRORPROC, GetError)
 #define TIDE_GL_DECLARE(type, name) type name = nullptr;
   TIDE_GL_FUNCTIONS(TIDE_GL_DECLARE)

@@ -33,15 +33,23 @@ class SceneRenderer {
     glm::mat4 model;
     glm::vec4 color;
   };
+  struct Keyed {
+    float depth;  // squared distance from the camera
+    int mesh;
+    Instance inst;
+  };
   Mesh makeMesh(const std::vector<float>& positionsAndNormals);
   void drawBatch(const Mesh& mesh, const std::vector<Instance>& items);
 
   const GlApi& gl_;
   GLuint program_ = 0;
   GLuint instanceVbo_ = 0;
-  GLint uViewProj_ = -1, uLightDir_ = -1, uCamera_ = -1, uFogColor_ = -1;
+  GLint uViewProj_ = -1, uLightDir_ = -1, uCamera_ = -1, uFogColor_ = -1, uViewForward_ = -1;
   Mesh meshes_[4];
   int drawn_ = 0;
+  // Kept between frames so a frame does not allocate.
+  std::vector<Keyed> opaque_[4], translucent_;
+  std::vector<Instance> batch_;
 };
 
 }  // namespace platform
