@@ -165,6 +165,8 @@ void UiEventSystem::releaseAll() {
 }
 
 void UiEventSystem::setScreenSize(glm::vec2 size) {
+  // Hosts call this every frame; canvases made later take the size when they wake.
+  if (size == screenSize_) return;
   screenSize_ = size;
   for (Canvas* c : world_.findObjectsOfType<Canvas>(true)) c->screenSize = size;
 }
