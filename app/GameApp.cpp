@@ -14,6 +14,7 @@
 #include "engine/ui/UiEventSystem.h"
 #include "game/content/SceneContentLoader.h"
 #include "game/scene/GameScene.h"
+#include "game/services/StorePageSettings.h"
 #include "game/startup/LoadingSceneBuilder.h"
 #include "game/ui/PlayScreen.h"
 #include "sdk/ads/AdStandIns.h"
@@ -59,6 +60,9 @@ bool GameApp::init(std::string* error, bool forPerson) {
   if (!options_.remoteConfig.empty()) remoteProfile->source = options_.remoteConfig;
   std::string reviewText;
   engine::readTextFile(content + "/sdk/review.json", reviewText);
+  std::string storePageWarning;
+  const StorePageSettings storePage =
+      StorePageSettings::Load(content + "/settings/store.json", &storePageWarning);
   std::string soundsText;
   std::vector<engine::SoundRecipe>& sounds = sounds_;
   if (!engine::readTextFile(content + "/audio/sounds.json", soundsText)) return fail(content + "/audio/sounds.json: cannot be read");
@@ -86,6 +90,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
   w.random().seed(options_.seed);
   w.time().maximumDeltaTime = 1.0 / 3.0;
   w.log().setEchoToStderr(options_.verbose);
+  if (!storePageWarning.empty()) w.log().warning(storePageWarning);
 
   store_ = engine::SqliteStore::open(dataDir_ + "/store.db", w.log());
   eventLog_ = std::make_unique<sdk::EventLog>(dataDir_ + "/events.jsonl");
@@ -114,7 +119,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
   w.emplaceService<sdk::SocialSdk>(w, sdk::SocialSdkProfile{}, eventLog_.get());
   w.emplaceService<sdk::ReviewService>(w, sdk::ReviewProfile::FromJson(reviewText));
 
-  LoadingSceneBuilder::Register(w, content);
+  LoadingSceneBuilder::Register(w, content, storePage);
   GameSceneHooks hooks;
   hooks.screen = layouts;
   GameScene::Register(w, std::move(scene), std::move(hooks));

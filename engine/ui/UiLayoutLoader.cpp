@@ -1,7 +1,6 @@
 #include "engine/ui/UiLayoutLoader.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/util/Json.h"
+#include "engine/util/TextFile.h"
 
 namespace engine {
 
@@ -503,14 +503,12 @@ std::string UiLayoutBinder::message() const {
 bool UiLayoutLoader::loadFile(World& world, const std::filesystem::path& path, Transform* parent,
                               UiLayout& out, std::string& error, const std::string& fileName) {
   const std::string name = fileName.empty() ? path.string() : fileName;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!readTextFile(path, text)) {
     error = name + ": cannot be read";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return build(world, text.str(), name, parent, out, error);
+  return build(world, text, name, parent, out, error);
 }
 
 bool UiLayoutLoader::build(World& world, std::string_view text, const std::string& fileName,

@@ -1,17 +1,20 @@
 #include "engine/util/TextFile.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace engine {
 
 bool readTextFile(const std::filesystem::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
+  // Read in blocks rather than through rdbuf(): a failed read (a directory opens but cannot be
+  // read) then shows on `in` instead of passing for an empty file.
+  std::string text;
+  char block[16384];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    text.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return false;
-  out = s.str();
+  out = std::move(text);
   return true;
 }
 

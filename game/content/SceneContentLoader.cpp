@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <utility>
+
+#include "engine/util/TextFile.h"
 
 namespace content {
 
@@ -536,15 +537,6 @@ std::optional<Json> parseJson(std::string_view text, const Reader& r) {
   return doc;
 }
 
-bool readFile(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return !in.bad();
-}
-
 }  // namespace
 
 bool SceneContentLoader::parseScene(std::string_view text, const std::string& fileName,
@@ -645,11 +637,11 @@ bool SceneContentLoader::load(const std::filesystem::path& contentRoot, SceneCon
   const std::string mapsName = folder + "/scene/maps.json";
   const std::string levelsName = folder + "/levels/default_levels.json";
   std::string mapsText, levelsText;
-  if (!readFile(contentRoot / "scene" / "maps.json", mapsText)) {
+  if (!engine::readTextFile(contentRoot / "scene" / "maps.json", mapsText)) {
     error = mapsName + ": cannot be read";
     return false;
   }
-  if (!readFile(contentRoot / "levels" / "default_levels.json", levelsText)) {
+  if (!engine::readTextFile(contentRoot / "levels" / "default_levels.json", levelsText)) {
     error = levelsName + ": cannot be read";
     return false;
   }

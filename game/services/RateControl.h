@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "game/services/StorePageSettings.h"
 #include "sdk/review/ReviewManager.h"
 #include "sdk/review/ReviewOperation.h"
 
@@ -17,7 +18,7 @@ class RateControl : public engine::Component {
   static RateControl* Instance;
 
   // The application identifier of the store link "market://details?id=" + applicationId.
-  std::string applicationId = "com.tiderunner.game";
+  std::string applicationId = StorePageSettings::kDefaultApplicationId;
 
   std::unique_ptr<sdk::ReviewManager> _reviewManager;  // created on first use
   std::optional<sdk::ReviewInfo> _playReviewInfo;      // prepared information, used once

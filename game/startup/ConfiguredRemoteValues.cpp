@@ -2,22 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/util/Json.h"
+#include "engine/util/TextFile.h"
 
 namespace {
-
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 bool takeInt(const nlohmann::json& v, std::int32_t& out) {
   if (!v.is_number()) return false;
@@ -78,7 +68,7 @@ std::optional<ConfiguredRemoteValues> ConfiguredRemoteValues::Load(
     const std::string& contentDir, std::string* error, std::vector<std::string>* warnings) {
   std::string path = (std::filesystem::path(contentDir) / "remote" / "configured.json").string();
   std::string text;
-  if (!readFile(path, text)) {
+  if (!engine::readTextFile(path, text)) {
     if (error) *error = path + ": cannot be read";
     return std::nullopt;
   }
@@ -93,7 +83,7 @@ std::optional<ConfiguredRemoteValues> ConfiguredRemoteValues::Load(
   std::string levelsPath =
       (std::filesystem::path(contentDir) / "levels" / "default_levels.json").string();
   std::string levels;
-  if (readFile(levelsPath, levels)) {
+  if (engine::readTextFile(levelsPath, levels)) {
     auto list = engine::json::parse(levels, &why);
     if (list && list->is_array())
       c->dataLevelConfig = list->dump();

@@ -68,7 +68,8 @@ struct Built {
   AdsObjects ads;
 };
 
-void buildServices(engine::World& world, const std::string& contentDir, Built& built) {
+void buildServices(engine::World& world, const std::string& contentDir,
+                   const StorePageSettings& storePage, Built& built) {
   std::string error;
   std::vector<std::string> warnings;
   auto configured = ConfiguredRemoteValues::Load(contentDir, &error, &warnings);
@@ -82,7 +83,7 @@ void buildServices(engine::World& world, const std::string& contentDir, Built& b
   built.remote = &remote;
   services.addComponent<FirebaseAnalyticsControl>();
   services.addComponent<facebook>();
-  services.addComponent<RateControl>();
+  services.addComponent<RateControl>().applicationId = storePage.applicationId;
   built.ads = CreateAdsObjects(world);
 }
 
@@ -113,11 +114,14 @@ void buildScreen(engine::World& world, const std::string& contentDir, const Buil
 
 }  // namespace
 
-void LoadingSceneBuilder::Register(engine::World& world, const std::string& contentDir) {
-  world.scenes().registerScene(kBuildIndex, "Loading", [contentDir](engine::World&) {
+void LoadingSceneBuilder::Register(engine::World& world, const std::string& contentDir,
+                                   StorePageSettings storePage) {
+  world.scenes().registerScene(kBuildIndex, "Loading", [contentDir, storePage](engine::World&) {
     auto built = std::make_shared<Built>();
     std::vector<engine::SceneManager::Step> steps;
-    steps.push_back([contentDir, built](engine::World& w) { buildServices(w, contentDir, *built); });
+    steps.push_back([contentDir, storePage, built](engine::World& w) {
+      buildServices(w, contentDir, storePage, *built);
+    });
     steps.push_back([contentDir, built](engine::World& w) { buildScreen(w, contentDir, *built); });
     return steps;
   });

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/services/StorePageSettings.h"
+
 namespace engine {
 class World;
 }
@@ -16,6 +18,8 @@ class LoadingSceneBuilder {
   static constexpr int kBuildIndex = 0;
 
   // Registers the scene under kBuildIndex ("Loading"). Content faults are found when the scene
-  // is built and stop start-up with a log line naming the file and the fault.
-  static void Register(engine::World& world, const std::string& contentDir);
+  // is built and stop start-up with a log line naming the file and the fault. The rating flow
+  // links to the store page `storePage` describes.
+  static void Register(engine::World& world, const std::string& contentDir,
+                       StorePageSettings storePage = {});
 };

@@ -1,8 +1,6 @@
 #include "game/ui/PlayScreen.h"
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -14,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "engine/util/TextFile.h"
 #include "game/economy/MobileButtonHandler.h"
 #include "game/economy/PointControl.h"
 #include "game/economy/TouchInputHandler.h"
@@ -197,14 +196,12 @@ bool PlayScreenLayouts::Load(const std::filesystem::path& contentRoot, PlayScree
   const std::string folder = contentRoot.filename().string() + "/ui/";
   for (const char* file : kFiles) {
     const std::string name = folder + file;
-    std::ifstream in(contentRoot / "ui" / file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::readTextFile(contentRoot / "ui" / file, text)) {
       error = name + ": cannot be read";
       return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    read.files.push_back({name, text.str()});
+    read.files.push_back({name, std::move(text)});
   }
   engine::World scratch;
   PlayScreen screen;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
+
+#include "engine/util/TextFile.h"
 
 namespace sdk {
 
@@ -94,15 +94,13 @@ std::optional<AdNetworkProfile> AdNetworkProfile::fromText(const std::string& te
 
 std::optional<AdNetworkProfile> AdNetworkProfile::fromFile(const std::string& path,
                                                            std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
+  std::string text;
+  if (!engine::readTextFile(path, text)) {
     if (error) *error = "cannot open " + path;
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   std::string reason;
-  auto p = fromText(ss.str(), &reason);
+  auto p = fromText(text, &reason);
   if (!p && error) *error = path + ": " + reason;
   return p;
 }

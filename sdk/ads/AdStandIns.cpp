@@ -1,9 +1,7 @@
 #include "sdk/ads/AdStandIns.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/World.h"
+#include "engine/util/TextFile.h"
 #include "sdk/ads/AdmobSdk.h"
 #include "sdk/ads/MaxSdk.h"
 
@@ -16,15 +14,13 @@ std::optional<AdStandIns> InstallAdStandIns(engine::World& world, const std::str
                                             std::string* error) {
   std::optional<json::Json> overrides;
   if (!overrideFile.empty()) {
-    std::ifstream in(overrideFile);
-    if (!in) {
+    std::string text;
+    if (!engine::readTextFile(overrideFile, text)) {
       if (error) *error = "cannot open " + overrideFile;
       return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string reason;
-    overrides = json::parse(ss.str(), &reason);
+    overrides = json::parse(text, &reason);
     if (!overrides || !overrides->is_object()) {
       if (error) *error = overrideFile + ": " + (overrides ? "not a JSON object" : reason);
       return std::nullopt;

@@ -3,10 +3,9 @@
 #include <httplib.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/World.h"
+#include "engine/util/TextFile.h"
 
 namespace sdk {
 
@@ -57,11 +56,13 @@ void RemoteConfig::fetch(double cacheExpirationSeconds, std::function<void(Fetch
       if (source.empty()) {
         ok = takeDocument("{}", "an empty source");
       } else {
-        std::ifstream in(source, std::ios::binary);
-        std::stringstream ss;
-        if (in) ss << in.rdbuf();
-        ok = in ? takeDocument(ss.str(), source) : false;
-        if (!in) lastError_ = source + ": cannot be read";
+        std::string text;
+        if (engine::readTextFile(source, text)) {
+          ok = takeDocument(text, source);
+        } else {
+          ok = false;
+          lastError_ = source + ": cannot be read";
+        }
       }
       finishFetch(ok, std::move(done));
     });

@@ -1,10 +1,9 @@
 #include "sdk/remote/RemoteConfigProfile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/util/Json.h"
+#include "engine/util/TextFile.h"
 
 namespace sdk {
 
@@ -93,15 +92,13 @@ std::optional<RemoteConfigProfile> RemoteConfigProfile::fromJson(const nlohmann:
 std::optional<RemoteConfigProfile> RemoteConfigProfile::load(const std::string& path,
                                                              const std::string& contentDir,
                                                              std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!engine::readTextFile(path, text)) {
     fail(error, path + ": cannot be read");
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   std::string why;
-  auto doc = engine::json::parse(ss.str(), &why);
+  auto doc = engine::json::parse(text, &why);
   std::optional<RemoteConfigProfile> p;
   if (doc) p = fromJson(*doc, contentDir, &why);
   if (!p) fail(error, path + ": " + why);

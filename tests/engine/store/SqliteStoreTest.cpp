@@ -347,6 +347,32 @@ TEST_F(SqliteStoreTest, AFileWithoutReadPermissionIsSetAside) {
   EXPECT_EQ(log.count("set aside"), 1u);
 }
 
+// The same refusal to open an existing file, made in a way that binds the super-user too: the
+// file is a healthy store in WAL mode, but a folder stands where its journal must be opened.
+TEST_F(SqliteStoreTest, AFileWhoseJournalCannotBeOpenedIsSetAsideWithIt) {
+  makeFullStore(path);
+  const std::string original = readFile(path);
+  fs::create_directory(path + "-wal");
+  writeFile(path + "-wal/inside", "kept");
+  {
+    auto s = open();
+    EXPECT_TRUE(s->persistent());
+    EXPECT_EQ(s->setAsidePath(), path + ".damaged-1");
+    EXPECT_EQ(log.count("set aside"), 1u);
+    EXPECT_FALSE(s->hasKey("key0")) << "the new store starts empty";
+    s->setInt("cups", 5);
+  }
+  EXPECT_TRUE(readFile(path + ".damaged-1") == original) << "the set-aside file is as it was";
+  EXPECT_EQ(readFile(path + ".damaged-1-wal/inside"), "kept") << "the folder moved along";
+  EXPECT_EQ(open()->getInt("cups"), 5);
+
+  // Nothing was lost: once the folder is out of the way the set-aside copy opens with every value.
+  fs::remove_all(path + ".damaged-1-wal");
+  Log other;
+  EXPECT_EQ(SqliteStore::open(path + ".damaged-1", other)->getString("key399"),
+            std::string(200, 'v'));
+}
+
 TEST_F(SqliteStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
   // A folder where the file should be (left alone), and a path below a plain file.
   fs::create_directory(path);

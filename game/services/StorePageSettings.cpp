@@ -1,0 +1,67 @@
+#include "game/services/StorePageSettings.h"
+
+#include "engine/util/Json.h"
+#include "engine/util/TextFile.h"
+
+namespace {
+
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isApplicationId(const std::string& id) {
+  int parts = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = id.find('.', start);
+    const std::string part = id.substr(start, end == std::string::npos ? end : end - start);
+    if (part.empty() || !isLetter(part.front())) return false;
+    for (char c : part)
+      if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    ++parts;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return parts >= 2;
+}
+
+}  // namespace
+
+std::optional<StorePageSettings> StorePageSettings::FromJson(const nlohmann::json& doc,
+                                                             std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (!doc.is_object()) return fail("not a JSON object");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "applicationId") return fail("unknown key \"" + it.key() + "\"");
+  const auto found = doc.find("applicationId");
+  if (found == doc.end()) return fail("\"applicationId\" is missing");
+  if (!found->is_string() || !isApplicationId(found->get<std::string>()))
+    return fail("\"applicationId\" must be an identifier such as com.example.game, found " +
+                found->dump());
+  StorePageSettings s;
+  s.applicationId = found->get<std::string>();
+  return s;
+}
+
+StorePageSettings StorePageSettings::Load(const std::filesystem::path& path, std::string* warning) {
+  std::string why;
+  std::optional<StorePageSettings> read;
+  std::string text;
+  if (!engine::readTextFile(path, text)) {
+    why = "cannot be read";
+  } else if (auto doc = engine::json::parse(text, &why)) {
+    read = FromJson(*doc, &why);
+  } else {
+    why = "not JSON: " + why;
+  }
+  if (warning) {
+    warning->clear();
+    if (!read)
+      *warning = path.string() + ": " + why + "; the store link uses the built-in identifier " +
+                 kDefaultApplicationId;
+  }
+  return read.value_or(StorePageSettings{});
+}

@@ -1,0 +1,92 @@
+#include "game/services/StorePageSettings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StorePageFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tide-storepage-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    path = dir / "store.json";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void write(const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  }
+  fs::path dir, path;
+};
+
+TEST_F(StorePageFile, ReadsTheIdentifierAndClearsAnEarlierWarning) {
+  write(R"({"applicationId": "org.example.tide_2"})");
+  std::string warning = "left from before";
+  EXPECT_EQ(StorePageSettings::Load(path, &warning).applicationId, "org.example.tide_2");
+  EXPECT_EQ(warning, "");
+  EXPECT_EQ(StorePageSettings::Load(path, nullptr).applicationId, "org.example.tide_2");
+}
+
+TEST_F(StorePageFile, TheShippedFileHoldsAUsableIdentifier) {
+  std::string warning;
+  const auto s =
+      StorePageSettings::Load(fs::path(TIDE_SOURCE_DIR) / "content/settings/store.json", &warning);
+  EXPECT_EQ(warning, "");
+  EXPECT_EQ(s.applicationId, StorePageSettings::kDefaultApplicationId);
+}
+
+TEST_F(StorePageFile, AFaultKeepsTheBuiltInIdentifierAndSaysWhereAndWhy) {
+  struct Case {
+    const char* name;
+    const char* text;  // null: no file at all; "<folder>": a folder in its place
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, "cannot be read"},
+      {"a folder", "<folder>", "cannot be read"},
+      {"empty", "", "not JSON"},
+      {"broken", R"({"applicationId": "com.example.tide")", "not JSON"},
+      {"a list", R"(["com.example.tide"])", "not a JSON object"},
+      {"no identifier", "{}", "\"applicationId\" is missing"},
+      {"misspelt key", R"({"applicationID": "com.example.tide"})", "unknown key \"applicationID\""},
+      {"extra key", R"({"applicationId": "com.example.tide", "x": 1})", "unknown key \"x\""},
+      {"a number", R"({"applicationId": 12})", "found 12"},
+      {"null", R"({"applicationId": null})", "found null"},
+      {"empty text", R"({"applicationId": ""})", "found \"\""},
+      {"one part", R"({"applicationId": "tiderunner"})", "found \"tiderunner\""},
+      {"part starting with a digit", R"({"applicationId": "com.1tide"})", "found \"com.1tide\""},
+      {"empty part", R"({"applicationId": "com..tide"})", "found \"com..tide\""},
+      {"trailing dot", R"({"applicationId": "com.tide."})", "found \"com.tide.\""},
+      {"a space", R"({"applicationId": "com.tide runner"})", "found \"com.tide runner\""},
+      {"link characters", R"({"applicationId": "com.tide&x=1"})", "found \"com.tide&x=1\""},
+  };
+  for (const auto& c : cases) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (c.text && std::string(c.text) == "<folder>")
+      fs::create_directory(path);
+    else if (c.text)
+      write(c.text);
+    std::string warning;
+    const auto s = StorePageSettings::Load(path, &warning);
+    EXPECT_EQ(s.applicationId, StorePageSettings::kDefaultApplicationId) << c.name;
+    EXPECT_EQ(warning.rfind(path.string() + ": ", 0), 0u) << c.name << ": " << warning;
+    EXPECT_NE(warning.find(c.fault), std::string::npos) << c.name << ": " << warning;
+    EXPECT_NE(warning.find(std::string("built-in identifier ") +
+                           StorePageSettings::kDefaultApplicationId),
+              std::string::npos)
+        << c.name << ": " << warning;
+  }
+}
+
+}  // namespace
