@@ -175,7 +175,7 @@ DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
       if (ui)
         ui->setScreenSize({static_cast<float>(host.window().width()),
                            static_cast<float>(host.window().height())});
-      world.step(1.0 / 60.0);
+      app_.step(1.0 / 60.0);
       host.render(world, viewOf(world), {});
       // Swapped like a shown frame (the driver otherwise holds every frame's buffers), all but
       // the last, which is read back.
@@ -200,8 +200,9 @@ DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
     if (ui)
       ui->setScreenSize(
           {static_cast<float>(host.window().width()), static_cast<float>(host.window().height())});
-    applyKeys(touchControls.find(world), keys, keyJumpHeld);
-    world.step(paused ? 0.0 : dt);
+    // Keys reach the game only while nothing covers it, as touches do.
+    applyKeys(touchControls.find(world), app_.covered() ? Keys{} : keys, keyJumpHeld);
+    app_.step(paused ? 0.0 : dt);
     host.render(world, viewOf(world), drawPause);
     host.window().swap();
   }

@@ -30,11 +30,6 @@
 #include "sdk/review/ReviewService.h"
 #include "sdk/social/SocialSdk.h"
 
-namespace {
-
-
-}  // namespace
-
 GameApp::GameApp(CommandLine options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
@@ -83,6 +78,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
   else
     presenter = &w.emplaceService<sdk::HeadlessAdPresenter>(w);
   w.setService<sdk::AdPresenter>(presenter);
+  presenter_ = presenter;
   if (!sdk::InstallAdStandIns(w, content, options_.adsProfile, *presenter, &why)) {
     world_.reset();
     return fail(why);
@@ -127,14 +123,47 @@ bool GameApp::init(std::string* error, bool forPerson) {
   return true;
 }
 
-void GameApp::pause(bool paused) {
+void GameApp::step(double realDeltaSeconds) {
   if (!world_) return;
-  world_->applicationPause(paused);
-  if (paused && store_) store_->flush();
+  // Looked at between frames: the ad went up during the last frame (after the game had marked
+  // it as showing), or closed during it.
+  const bool up = presenter_ && presenter_->presenting();
+  if (up != covered_) {
+    covered_ = up;
+    deliver();
+  }
+  world_->step(realDeltaSeconds);
+}
+
+void GameApp::pause(bool paused) {
+  hostPaused_ = paused;
+  deliver();
 }
 
 void GameApp::focus(bool focused) {
-  if (world_) world_->applicationFocus(focused);
+  hostFocused_ = focused;
+  deliver();
+}
+
+void GameApp::deliver() {
+  if (!world_ || quit_) return;
+  const bool paused = hostPaused_ || covered_;
+  const bool focused = hostFocused_ && !covered_;
+  if (focused_ && !focused) {
+    focused_ = false;
+    world_->applicationFocus(false);
+  }
+  if (paused != paused_) {
+    paused_ = paused;
+    // A paused app gets no frames on a phone; ours still gets real time for the ad screens.
+    world_->time().suspended = paused;
+    world_->applicationPause(paused);
+    if (paused && store_) store_->flush();
+  }
+  if (!focused_ && focused) {
+    focused_ = true;
+    world_->applicationFocus(true);
+  }
 }
 
 void GameApp::quit() {

@@ -12,8 +12,9 @@ namespace engine {
 class SqliteStore;
 }
 namespace sdk {
+class AdPresenter;
 class EventLog;
-}
+}  // namespace sdk
 
 // The composition root of the game: one World with its systems, the store in the data folder,
 // the service stand-ins on their profiles, and the two scenes (0 = loading, 1 = game).
@@ -37,7 +38,21 @@ class GameApp {
   const std::vector<engine::SoundRecipe>& soundRecipes() const { return sounds_; }
   engine::SqliteStore* store() { return store_.get(); }
 
-  // Host events (window focus/minimise, quit).
+  // One frame of `realDeltaSeconds` (>= 0) of real time, as the front ends step the game. A
+  // full-screen ad on screen covers the app as another screen does on a phone: the game hears
+  // it between frames, focus lost then paused when the ad comes up, resumed then focused after
+  // it has closed. While the app is paused (covered, or by the host) a frame advances real time
+  // only: game time, physics and what waits on game time stand still.
+  void step(double realDeltaSeconds);
+  // A full-screen ad covers the app (as of the last step).
+  bool covered() const { return covered_; }
+  // Whether the game was last told it is paused, and has focus.
+  bool paused() const { return paused_; }
+  bool focused() const { return focused_; }
+
+  // Host events (window focus/minimise; a phone's leaving for another app and returning). The
+  // game hears only changes of the whole app's state: it stays paused and unfocused while an
+  // ad covers it, whatever the host says meanwhile.
   void pause(bool paused);
   void focus(bool focused);
   // Quit callbacks, a checkpoint of the store, then the objects torn down while services live.
@@ -51,5 +66,12 @@ class GameApp {
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<sdk::EventLog> eventLog_;
   std::unique_ptr<engine::World> world_;
+  sdk::AdPresenter* presenter_ = nullptr;
   bool quit_ = false;
+  // What the host says, whether an ad covers the app, and what the game was last told.
+  bool hostPaused_ = false, hostFocused_ = true, covered_ = false;
+  bool paused_ = false, focused_ = true;
+
+  // Tells the game what changed, losses first: focus lost, paused; then resumed, focused.
+  void deliver();
 };

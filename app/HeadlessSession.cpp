@@ -33,8 +33,9 @@ SessionSummary HeadlessSession::run() {
                           std::to_string(world.time().unscaledTime) + " real seconds");
       break;
     }
-    world.step(frame);
+    app_.step(frame);
     ++s.frames;
+    if (app_.covered()) s.covered_seconds += frame;
   }
   s.wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -45,6 +46,7 @@ SessionSummary HeadlessSession::run() {
   s.highest_map = t.highestMap;
   s.deaths_wave = t.deathsWave;
   s.deaths_fall = t.deathsFall;
+  s.deaths_under_ad = t.deathsUnderAd;
   s.respawns = t.respawns;
   s.resumes = t.resumes;
   s.portal_moves = t.portalMoves;

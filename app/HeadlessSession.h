@@ -8,8 +8,10 @@ class GameApp;
 
 // A headless session: the game stepped at 60 frames per second on simulated clocks, as fast as
 // the machine allows, with a ScriptedPlayer at the touch controls, for the command line's
-// --seconds of game time. Everything the game writes goes where the app was told (store and
-// event log in the data folder), so a later session on the same folder continues from it.
+// --seconds of game time; while an ad covers the game, frames go on in real time only, so a
+// session steps more frames than 60 a game second. Everything the game writes goes where the app
+// was told (store and event log in the data folder), so a later session on the same folder
+// continues from it.
 class HeadlessSession {
  public:
   static constexpr double kFramesPerSecond = 60;

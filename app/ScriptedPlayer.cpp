@@ -135,6 +135,9 @@ void ScriptedPlayer::observe() {
       ++tally_.deathsFall;
     else
       ++tally_.deathsWave;
+    // A covered game stands still: a death here means it went on behind the ad.
+    if (auto* presenter = world().service<sdk::AdPresenter>(); presenter && presenter->presenting())
+      ++tally_.deathsUnderAd;
     mode_ = Mode::Run;
     climb_ = nullptr;
     // A death reopens the died screen, maybe before it had finished closing: answer afresh.

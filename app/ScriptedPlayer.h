@@ -42,6 +42,7 @@ class ScriptedPlayer : public engine::Component {
   struct Tally {
     int deathsWave = 0;       // deaths in a wave
     int deathsFall = 0;       // deaths by falling off the map
+    int deathsUnderAd = 0;    // deaths first seen while a full-screen ad was on screen
     int respawns = 0;         // died screen answered with respawn
     int resumes = 0;          // died screen answered with resume
     int portalMoves = 0;      // moves between maps through the next- and previous-map portals

@@ -7,12 +7,14 @@ engine::json::Json SessionSummary::toJson() const {
       {"game_seconds", game_seconds},
       {"frames", frames},
       {"wall_seconds", wall_seconds},
+      {"covered_seconds", covered_seconds},
       {"maps_unlocked", maps_unlocked},
       {"highest_map", highest_map},
       {"cups", cups},
       {"score", score},
       {"deaths_wave", deaths_wave},
       {"deaths_fall", deaths_fall},
+      {"deaths_under_ad", deaths_under_ad},
       {"respawns", respawns},
       {"resumes", resumes},
       {"portal_moves", portal_moves},
@@ -38,15 +40,17 @@ std::string SessionSummary::describe() const {
       text, sizeof text,
       "Tide Runner headless session: %.0f game seconds, %lld frames in %.2f s (%.0fx real time)\n"
       "  progress: %d maps unlocked, highest map %d, %d cups, score %.0f\n"
-      "  player:   %d climbs, %d wave deaths, %d falls, %d respawns, %d resumes, %d portal moves\n"
+      "  player:   %d climbs, %d wave deaths, %d falls, %d of them under an ad\n"
+      "            %d respawns, %d resumes, %d portal moves\n"
       "  unlocks:  %d go now, %d rewarded asked, %d declined; %d speed buttons\n"
-      "  ads:      %d interstitials, %d rewarded, %d app-open, $%.4f revenue\n"
+      "  ads:      %d interstitials, %d rewarded, %d app-open, $%.4f revenue; %.0f s on screen\n"
       "  written:  %lld analytics events, %lld event-log lines, %lld store writes\n",
       game_seconds, static_cast<long long>(frames), wall_seconds,
       wall_seconds > 0 ? game_seconds / wall_seconds : 0.0, maps_unlocked, highest_map, cups, score,
-      climbs, deaths_wave, deaths_fall, respawns, resumes, portal_moves, unlock_go_now,
-      unlock_rewarded, unlock_declined, speed_buttons, interstitials_shown, rewarded_shown,
-      app_open_shown, revenue_usd, static_cast<long long>(analytics_events),
-      static_cast<long long>(event_log_lines), static_cast<long long>(store_writes));
+      climbs, deaths_wave, deaths_fall, deaths_under_ad, respawns, resumes, portal_moves,
+      unlock_go_now, unlock_rewarded, unlock_declined, speed_buttons, interstitials_shown,
+      rewarded_shown, app_open_shown, revenue_usd, covered_seconds,
+      static_cast<long long>(analytics_events), static_cast<long long>(event_log_lines),
+      static_cast<long long>(store_writes));
   return text;
 }

@@ -11,13 +11,15 @@
 struct SessionSummary {
   double game_seconds = 0;  // game time stepped
   std::int64_t frames = 0;
-  double wall_seconds = 0;  // real time the session took on this machine
-  int maps_unlocked = 0;    // "UnlockedLevels" at the end
-  int highest_map = 0;      // highest map number the player stood on in this session
+  double wall_seconds = 0;     // real time the session took on this machine
+  double covered_seconds = 0;  // real time a full-screen ad covered the game (game time stood)
+  int maps_unlocked = 0;       // "UnlockedLevels" at the end
+  int highest_map = 0;         // highest map number the player stood on in this session
   int cups = 0;
   double score = 0;
   int deaths_wave = 0;
   int deaths_fall = 0;
+  int deaths_under_ad = 0;  // deaths while a full-screen ad was on screen
   int respawns = 0;
   int resumes = 0;
   int portal_moves = 0;

@@ -73,7 +73,7 @@ void BM_DesktopFrame(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     host.window().pumpEvents({});
     if (ui) ui->setScreenSize({static_cast<float>(width), static_cast<float>(height)});
-    world.step(1.0 / 60.0);
+    app.step(1.0 / 60.0);
     auto t1 = std::chrono::steady_clock::now();
     host.render(world, viewOf(world), {});
     host.window().swap();

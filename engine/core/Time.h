@@ -18,6 +18,10 @@ struct Time {
   int maxFixedStepsPerFrame = 8;
   std::int64_t frameCount = 0;   // frames stepped so far; the first frame is 1
   bool inFixedStep = false;      // true while fixedUpdate hooks and physics run
+  // Set by the host while something covers the app (a full-screen ad): a step then advances
+  // real time only. Game time, fixedTime and the fixed steps stand still (deltaTime is 0)
+  // whatever timeScale says; timeScale itself is left alone. Game code only reads it.
+  bool suspended = false;
 };
 
 }  // namespace engine

@@ -83,7 +83,7 @@ void World::step(double realDelta) {
   time_.frameCount += 1;
   time_.unscaledDeltaTime = realDelta;
   time_.unscaledTime += realDelta;
-  time_.deltaTime = realDelta * time_.timeScale;
+  time_.deltaTime = time_.suspended ? 0.0 : realDelta * time_.timeScale;
   time_.time += time_.deltaTime;
 
   queue_.drain();
@@ -92,7 +92,8 @@ void World::step(double realDelta) {
 
   // Fixed steps; hooks see deltaTime == fixedDeltaTime while they run.
   const double frameDelta = time_.deltaTime;
-  if (time_.fixedDeltaTime > 0) {
+  // Suspended: not even a step the accumulator still holds from a capped frame.
+  if (time_.fixedDeltaTime > 0 && !time_.suspended) {
     fixedAccumulator_ += frameDelta;
     int steps = 0;
     while (fixedAccumulator_ + kTimeEpsilon >= time_.fixedDeltaTime &&

@@ -24,12 +24,13 @@ namespace engine {
 // scenes, systems and services. No globals: every test makes its own World.
 //
 // step(realDelta) runs one frame, in this order:
-//   1. clocks advance (real delta clamped by maximumDeltaTime, game delta = real * timeScale)
+//   1. clocks advance (real delta clamped by maximumDeltaTime, game delta = real * timeScale,
+//      or 0 while Time::suspended)
 //   2. main-thread queue drained
 //   3. scene manager advances (one build step of a background load, or an activation)
 //   4. start of components that have not started yet
 //   5. fixed steps: fixedUpdate hooks, then systems' fixedStep, as many as the accumulated
-//      game time allows (at most Time::maxFixedStepsPerFrame)
+//      game time allows (at most Time::maxFixedStepsPerFrame); none while Time::suspended
 //   6. update hooks
 //   7. routines resumed (those whose wait is over)
 //   8. delayed calls due
@@ -37,6 +38,8 @@ namespace engine {
 //  10. lateUpdate hooks, then systems' lateStep
 //  11. objects and components destroyed during the frame are swept (onDisable, onDestroy)
 // Components are visited in creation order. Objects created during a frame join next frame.
+// A suspended step runs every phase but the fixed steps, on a game delta of 0: what waits on
+// game time holds, what waits on real time (real-time waits and delayed calls) goes on.
 class World {
  public:
   World();

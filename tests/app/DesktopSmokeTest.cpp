@@ -84,7 +84,7 @@ TEST(DesktopSmoke, DrawsTheLoadingScreenThenTheGameWithItsHud) {
   engine::World& w = app.world();
   auto frame = [&] {
     if (auto* ui = w.system<engine::UiEventSystem>()) ui->setScreenSize({1280, 720});
-    w.step(1.0 / 60);
+    app.step(1.0 / 60);
     DriverCalls driver;
     host.render(w, view(w), {});
   };

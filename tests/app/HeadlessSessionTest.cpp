@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -81,7 +82,10 @@ TEST(HeadlessSession, PlaysTheLoopThenASecondSessionGoesOnFromWhatTheFirstStored
 
   EXPECT_EQ(first.scene, "Game");
   EXPECT_NEAR(first.game_seconds, 240, 1.0 / 60);
-  EXPECT_EQ(first.frames, 240 * 60);
+  // Game time is what was asked for; the ads' time on screen adds frames of real time only.
+  EXPECT_GT(first.covered_seconds, 0);
+  EXPECT_EQ(first.frames, 240 * 60 + std::llround(first.covered_seconds * 60));
+  EXPECT_EQ(first.deaths_under_ad, 0) << "a game covered by an ad stands still";
   EXPECT_GE(first.maps_unlocked, 2) << first.describe();
   EXPECT_GE(first.highest_map, 2);
   EXPECT_GE(first.cups, 1);
@@ -140,17 +144,33 @@ TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
   auto doc = engine::json::parse(text.str());
   ASSERT_TRUE(doc && doc->is_object()) << text.str();
   const engine::json::Json expected = s.toJson();
-  for (const char* key :
-       {"game_seconds", "frames", "wall_seconds", "maps_unlocked", "highest_map", "cups", "score",
-        "deaths_wave", "deaths_fall", "respawns", "resumes", "portal_moves", "interstitials_shown",
-        "rewarded_shown", "app_open_shown", "revenue_usd", "analytics_events", "store_writes"}) {
+  std::istringstream keys(
+      "game_seconds frames wall_seconds covered_seconds maps_unlocked highest_map cups score "
+      "deaths_wave deaths_fall deaths_under_ad respawns resumes portal_moves interstitials_shown "
+      "rewarded_shown app_open_shown revenue_usd analytics_events store_writes");
+  for (std::string key; keys >> key;) {
     ASSERT_TRUE(doc->contains(key)) << key;
     EXPECT_EQ((*doc)[key], expected[key]) << key;
   }
-  EXPECT_EQ(engine::json::getInt(*doc, "frames"), 20 * 60);
+  EXPECT_EQ(engine::json::getInt(*doc, "frames"),
+            20 * 60 + std::llround(engine::json::getDouble(*doc, "covered_seconds") * 60));
 
   EXPECT_FALSE(HeadlessSession::writeJson(s, (data.path / "missing" / "x.json").string(), &error));
   EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
+// Game time left standing (a time scale of 0 nobody lifts) would hold a session for ever: it
+// stops on its bound of real time, saying so.
+TEST(HeadlessSession, StopsOnItsRealTimeBoundWhenGameTimeStandsStill) {
+  DataFolder data;
+  GameApp app(options(data.path, 2, 1));
+  std::string error;
+  ASSERT_TRUE(app.init(&error)) << error;
+  app.world().time().timeScale = 0;
+  const SessionSummary s = HeadlessSession(app).run();
+  EXPECT_EQ(s.game_seconds, 0);
+  EXPECT_NEAR(static_cast<double>(s.frames), (2 * 3 + 120) * 60, 1);
+  EXPECT_TRUE(app.world().log().contains("game time stood still"));
 }
 
 TEST(HeadlessSession, SameSeedOnAFreshFolderPlaysTheSameSession) {
