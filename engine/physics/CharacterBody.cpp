@@ -31,6 +31,26 @@ glm::vec2 moveTowards(glm::vec2 from, glm::vec2 to, float maxStep) {
   if (len <= maxStep || len < 1e-6f) return to;
   return from + d * (maxStep / len);
 }
+
+// The state changes a body announces, each through its own signal.
+enum Change { kLeftGrounded, kLanded, kEnteredClimbing, kLeftClimbing };
+
+void announce(CharacterBody& body, int change) {
+  switch (change) {
+    case kLeftGrounded:
+      body.leftGrounded();
+      break;
+    case kLanded:
+      body.landed();
+      break;
+    case kEnteredClimbing:
+      body.enteredClimbing();
+      break;
+    default:
+      body.leftClimbing();
+      break;
+  }
+}
 }  // namespace
 
 // Scratch of one physics step of one body.
@@ -46,7 +66,7 @@ struct CharacterBody::Step {
   bool wallHit = false, headHit = false, grab = false;
   CharacterContact wall, head, grabWall;
   BoxCollider* groundBox = nullptr;
-  // State changes in the order they happened: 0 leftGrounded, 1 landed, 2 entered, 3 left.
+  // State changes (Change) in the order they happened.
   int changes[8];
   int changeCount = 0;
 };
@@ -196,29 +216,15 @@ void CharacterBody::setState(CharacterState next, Step* s) {
   if (next != CharacterState::Grounded) ground_ = nullptr;
   int changes[2];
   int n = 0;
-  if (prev == CharacterState::Grounded) changes[n++] = 0;
-  if (prev == CharacterState::WallClimbing) changes[n++] = 3;
-  if (next == CharacterState::WallClimbing) changes[n++] = 2;
-  if (next == CharacterState::Grounded) changes[n++] = 1;
+  if (prev == CharacterState::Grounded) changes[n++] = kLeftGrounded;
+  if (prev == CharacterState::WallClimbing) changes[n++] = kLeftClimbing;
+  if (next == CharacterState::WallClimbing) changes[n++] = kEnteredClimbing;
+  if (next == CharacterState::Grounded) changes[n++] = kLanded;
   for (int i = 0; i < n; ++i) {
-    if (s) {
-      if (s->changeCount < 8) s->changes[s->changeCount++] = changes[i];
-      continue;
-    }
-    switch (changes[i]) {
-      case 0:
-        leftGrounded();
-        break;
-      case 1:
-        landed();
-        break;
-      case 2:
-        enteredClimbing();
-        break;
-      default:
-        leftClimbing();
-        break;
-    }
+    if (!s)
+      announce(*this, changes[i]);
+    else if (s->changeCount < 8)
+      s->changes[s->changeCount++] = changes[i];
   }
 }
 
@@ -287,20 +293,7 @@ void CharacterBody::physicsStep(PhysicsWorld& physics, float dt) {
   // left the ground).
   if (s.wallHit) wallHit(s.wall);
   if (s.headHit) headHit(s.head);
-  for (int i = 0; i < s.changeCount; ++i) switch (s.changes[i]) {
-      case 0:
-        leftGrounded();
-        break;
-      case 1:
-        landed();
-        break;
-      case 2:
-        enteredClimbing();
-        break;
-      default:
-        leftClimbing();
-        break;
-    }
+  for (int i = 0; i < s.changeCount; ++i) announce(*this, s.changes[i]);
 }
 
 void CharacterBody::run(Step& s) {

@@ -54,6 +54,15 @@ Tween TweenSystem::make(Kind kind, double duration, glm::vec4 to) {
   return Tween(this, index, generation);
 }
 
+Tween TweenSystem::makeFor(Kind kind, Component& c, double duration, glm::vec4 to) {
+  Tween h = make(kind, duration, to);
+  Slot& s = slots_[h.index_];
+  s.component = &c;
+  s.keyComponent = &c;
+  s.owner = &c.gameObject();
+  return h;
+}
+
 namespace {
 glm::vec4 v4(glm::vec3 v) {
   return {v, 0.0f};
@@ -107,30 +116,15 @@ Tween TweenSystem::anchorPos(RectTransform& r, glm::vec2 to, double duration) {
 }
 
 Tween TweenSystem::fade(CanvasGroup& g, float to, double duration) {
-  Tween h = make(Kind::FadeGroup, duration, v4(to));
-  Slot& s = slots_[h.index_];
-  s.component = &g;
-  s.keyComponent = &g;
-  s.owner = &g.gameObject();
-  return h;
+  return makeFor(Kind::FadeGroup, g, duration, v4(to));
 }
 
 Tween TweenSystem::fade(Image& i, float to, double duration) {
-  Tween h = make(Kind::FadeImage, duration, v4(to));
-  Slot& s = slots_[h.index_];
-  s.component = &i;
-  s.keyComponent = &i;
-  s.owner = &i.gameObject();
-  return h;
+  return makeFor(Kind::FadeImage, i, duration, v4(to));
 }
 
 Tween TweenSystem::fade(Text& t, float to, double duration) {
-  Tween h = make(Kind::FadeText, duration, v4(to));
-  Slot& s = slots_[h.index_];
-  s.component = &t;
-  s.keyComponent = &t;
-  s.owner = &t.gameObject();
-  return h;
+  return makeFor(Kind::FadeText, t, duration, v4(to));
 }
 
 Tween TweenSystem::fillAmount(Image& i, float to, double duration) {

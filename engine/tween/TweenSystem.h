@@ -140,6 +140,8 @@ class TweenSystem : public System {
   };
 
   Tween make(Kind kind, double duration, glm::vec4 to);
+  // make() for a tween of one component, killed with it and with its object.
+  Tween makeFor(Kind kind, Component& c, double duration, glm::vec4 to);
   Slot* live(std::uint32_t index, std::uint32_t generation);
   const Slot* live(std::uint32_t index, std::uint32_t generation) const;
   double total(const Slot& s) const;

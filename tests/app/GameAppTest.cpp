@@ -1,15 +1,14 @@
 #include "app/GameApp.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "game/services/RateControl.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -19,22 +18,15 @@ namespace fs = std::filesystem;
 class GameAppContent : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tide-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
     fs::copy(fs::path(TIDE_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
     options.headless = true;
     options.contentDir = (dir / "content").string();
     options.dataDir = (dir / "data").string();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   void writeStoreSettings(const std::string& text) {
-    std::ofstream(dir / "content/settings/store.json", std::ios::trunc) << text;
+    dir.write("content/settings/store.json", text);
   }
-  fs::path dir;
+  tide_test::TempFolder dir{"tide-app"};
   CommandLine options;
 };
 

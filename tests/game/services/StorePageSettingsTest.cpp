@@ -1,11 +1,11 @@
 #include "game/services/StorePageSettings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -13,20 +13,9 @@ namespace fs = std::filesystem;
 
 class StorePageFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tide-storepage-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    path = dir / "store.json";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void write(const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  }
-  fs::path dir, path;
+  void write(const std::string& text) { dir.write("store.json", text); }
+  tide_test::TempFolder dir{"tide-storepage"};
+  const fs::path path = dir / "store.json";
 };
 
 TEST_F(StorePageFile, ReadsTheIdentifierAndClearsAnEarlierWarning) {
