@@ -228,10 +228,12 @@ def main():
   scene = {
       "format": 1,
       # Half-unit cells (one per agent radius) and monotone regions keep the build of all maps
-      # and a whole-map path query cheap; the floor is flat boxes, so little is lost.
+      # cheap; the floor is flat boxes, so little is lost. Monotone regions alone run the length
+      # of a map, and the path search, which judges polygons by their edges' middles, then picks
+      # corridors that run tens of units back and forth: 16-unit squares keep them short.
       "navigation": {"cellSize": 0.5, "cellHeight": 0.2, "agentRadius": 0.5, "agentHeight": 2.0,
                      "agentMaxClimb": 0.6, "agentMaxSlope": 45.0, "edgeMaxLength": 0,
-                     "edgeMaxError": 1.0, "partition": "monotone"},
+                     "edgeMaxError": 1.0, "partition": "monotone", "regionTileSize": 16.0},
       "maps": [make_map(i, rng, levels) for i in range(MAP_COUNT)],
   }
   os.makedirs(os.path.join(root, "scene"), exist_ok=True)

@@ -117,6 +117,19 @@ bool fillBox(rcContext* ctx, const NavBox& b, rcHeightfield& hf, int mergeThresh
   return true;
 }
 
+// Gives each square of `cells` cells one of four area ids, alternating in both directions, so
+// that no region grows across a square's border (regions never join spans of different areas).
+void cutIntoTiles(rcCompactHeightfield& chf, int cells) {
+  for (int z = 0; z < chf.height; ++z)
+    for (int x = 0; x < chf.width; ++x) {
+      const rcCompactCell& c = chf.cells[x + z * chf.width];
+      const auto area =
+          static_cast<unsigned char>(RC_WALKABLE_AREA - ((x / cells) % 2 + 2 * ((z / cells) % 2)));
+      for (unsigned int i = c.index, n = c.index + c.count; i < n; ++i)
+        if (chf.areas[i] != RC_NULL_AREA) chf.areas[i] = area;
+    }
+}
+
 }  // namespace
 
 struct NavMesh::Impl {
@@ -237,6 +250,8 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
     return fail("compact heightfield");
   solid.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erosion");
+  if (s.regionTileSize > 0)
+    cutIntoTiles(*chf, std::max(1, static_cast<int>(s.regionTileSize / cfg.cs)));
   switch (s.partition) {
     case NavBuildSettings::Partition::Watershed:
       if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
@@ -271,7 +286,7 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
 
   // The default query filter skips polygons whose flags are all zero.
   for (int i = 0; i < pmesh->npolys; ++i)
-    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? kWalkFlag : 0;
 
   std::vector<float> linkVerts;
   std::vector<float> linkRad;

@@ -44,6 +44,11 @@ struct NavBuildSettings {
   // thin polygons, which suit long strips.
   enum class Partition { Watershed, Monotone };
   Partition partition = Partition::Watershed;
+  // World units; above 0 the floor is cut into squares of this side before it is partitioned,
+  // so that no region (and no polygon) runs longer. Long polygons mislead the path search,
+  // which judges a polygon by the middle of its edges: across a long strip it can pick a
+  // corridor that runs tens of units back and forth.
+  float regionTileSize = 0.0f;
   float regionMinSize = 4.0f;  // in cells (side of the smallest kept island)
   float regionMergeSize = 20.0f;
   // In cells; below 1 the polygons' own heights are used (exact for flat floors, and fast).

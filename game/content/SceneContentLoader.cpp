@@ -519,6 +519,8 @@ engine::NavBuildSettings readNavigation(Obj o) {
   if (!(s.edgeMaxError > 0)) o.fail("edgeMaxError", "must be above 0");
   s.edgeMaxLength = o.num("edgeMaxLength", s.edgeMaxLength);
   if (s.edgeMaxLength < 0) o.fail("edgeMaxLength", "must be 0 (no limit) or more");
+  s.regionTileSize = o.num("regionTileSize", s.regionTileSize);
+  if (s.regionTileSize < 0) o.fail("regionTileSize", "must be 0 (no tiles) or more");
   const std::string partition = o.str("partition", "watershed");
   if (partition == "watershed")
     s.partition = engine::NavBuildSettings::Partition::Watershed;

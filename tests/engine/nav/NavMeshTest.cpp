@@ -80,6 +80,44 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(NavBuildSettings::Partition::Watershed,
                                          NavBuildSettings::Partition::Monotone)));
 
+// Cut into squares, a long floor has at least a polygon per square, and every square is floor:
+// a path from end to end still runs straight, and one round a wall still goes round it.
+class NavMeshInTiles : public ::testing::TestWithParam<NavBuildSettings::Partition> {};
+
+TEST_P(NavMeshInTiles, TilesCutTheFloorButNotItsPaths) {
+  NavBuildSettings settings;
+  settings.partition = GetParam();
+  Log log;
+  NavMesh whole, tiled;
+  const NavBox ground = floorBox({0, 0, 0}, {100, 1, 20});
+  ASSERT_TRUE(whole.build({ground}, settings, log));
+  settings.regionTileSize = 10;
+  ASSERT_TRUE(tiled.build({ground}, settings, log));
+  EXPECT_GE(tiled.polygonCount(), 20);  // 10 x 2 squares
+  EXPECT_GT(tiled.polygonCount(), whole.polygonCount());
+
+  std::vector<glm::vec3> corners;
+  const glm::vec3 from(-48, 0, -8), to(48, 0, 8);
+  ASSERT_TRUE(tiled.findPath(from, to, corners));
+  EXPECT_NEAR(corners.back().x, 48, 0.05f);
+  float length = 0;
+  for (std::size_t i = 1; i < corners.size(); ++i)
+    length += glm::distance(corners[i - 1], corners[i]);
+  EXPECT_LT(length, 1.01f * glm::distance(from, to)) << "about straight across the squares";
+
+  const NavBox wall = obstacle({0, 1.5f, -2}, {1, 3, 16});
+  ASSERT_TRUE(tiled.build({ground, wall}, settings, log));
+  ASSERT_TRUE(tiled.findPath({-15, 0, -5}, {15, 0, -5}, corners));
+  ASSERT_GT(corners.size(), 2u);
+  for (std::size_t i = 1; i < corners.size(); ++i)
+    EXPECT_FALSE(segmentHits(corners[i - 1], corners[i], wall)) << "segment " << i;
+  EXPECT_EQ(log.count("NavMesh"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Partition, NavMeshInTiles,
+                         ::testing::Values(NavBuildSettings::Partition::Watershed,
+                                           NavBuildSettings::Partition::Monotone));
+
 TEST(NavMesh, OpenFloorPathIsStartAndEnd) {
   Log log;
   NavMesh mesh;

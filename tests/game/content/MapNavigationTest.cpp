@@ -163,3 +163,37 @@ TEST_F(DefaultMaps, ARunnerWarnedOfAWaveCanClimbToSafetyInTime) {
       }
   }
 }
+
+// Runners head for smaller x: to the end, and to a tower top ahead when a wave comes (the top
+// above the climbing face is where a fleeing climber is sent). From anywhere on the floor, no
+// such path runs back more than a few units (round a barrier), let alone tens of units along
+// the strip and back.
+TEST_F(DefaultMaps, PathsAheadDoNotDoubleBack) {
+  constexpr float kMostBack = 4.0f;
+  for (std::size_t i = 0; i < scene_->maps.size(); ++i) {
+    const MapContent& m = scene_->maps[i];
+    SCOPED_TRACE(m.name);
+    std::vector<glm::vec3> targets{m.end.position};
+    for (const auto& w : m.walls)
+      targets.push_back(w.center + glm::vec3(w.size.x * 0.5f - 1, w.size.y * 0.5f, 0));
+    std::vector<glm::vec3> corners;
+    int paths = 0;
+    for (float x = m.spawn.position.x; x > m.end.position.x; x -= 7)
+      for (float z = -12.5f; z <= 12.5f; z += 5) {
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+          const glm::vec3& to = targets[t];
+          if (t > 0 && (to.x > x || to.x < x - 60)) continue;  // towers near ahead; the end
+          if (!(*meshes_)[i].findPath(m.toWorld({x, 0, z}), m.toWorld(to), corners)) continue;
+          ++paths;
+          float lowest = corners.front().x, back = 0;
+          for (const auto& c : corners) {
+            lowest = std::min(lowest, c.x);
+            back = std::max(back, c.x - lowest);
+          }
+          EXPECT_LE(back, kMostBack) << "from (" << x << ", " << z << ") to (" << to.x << ", "
+                                     << to.y << ", " << to.z << ")";
+        }
+      }
+    EXPECT_GT(paths, 200);
+  }
+}
