@@ -11,7 +11,10 @@ Map layout, in map-local units (the map root sits at world (0, 0, z)):
   previous-map portal at +17 (not on the first map).
   Climbable towers stand every ~24 units between x = -12 and -310, each with its climbing
   point at the foot of its +x face (the side the runners come from); obstacles sit between
-  towers; neither ever closes the strip.
+  towers; neither ever closes the strip. A tower stands against a rail, and the rail rises
+  beside it, and 3 units past either end, to 2.5 above the tower's top (a guard): the strip's
+  rail alone is lower than the top, and a body walking or thrown off the top's outer side
+  would fall past it off the map.
 """
 import json
 import os
@@ -24,6 +27,8 @@ HALF_WIDTH = 15.0
 X_BACK, X_FRONT = 22.0, -345.0
 SPAWN_X, END_X = 5.0, -320.0
 TOWER_HEIGHT = 12.0
+RAIL_HEIGHT = 2.5  # above the floor, and above a tower's top where it stands against the rail
+GUARD_OVERHANG = 3.0  # past each end of its tower: a body that leaves the top falls on outwards
 CLIMB_HEIGHT = 10.8  # above the tallest wave (0.5 x scale 20 = 10), below the tower tops
 WAVE_BASE_HEIGHT = 0.5
 
@@ -93,13 +98,15 @@ def make_map(i, rng, levels):
 
   length = X_BACK - X_FRONT
   obstacles = [
-      box("Rail Left", (X_BACK + X_FRONT) / 2, 1.25, -HALF_WIDTH - 0.25, length + 1, 2.5, 0.5),
-      box("Rail Right", (X_BACK + X_FRONT) / 2, 1.25, HALF_WIDTH + 0.25, length + 1, 2.5, 0.5),
-      box("Back Wall", X_BACK + 0.25, 1.25, 0, 0.5, 2.5, 2 * HALF_WIDTH + 1),
-      box("Front Wall", X_FRONT - 0.25, 1.25, 0, 0.5, 2.5, 2 * HALF_WIDTH + 1),
+      box("Rail Left", (X_BACK + X_FRONT) / 2, RAIL_HEIGHT / 2, -HALF_WIDTH - 0.25, length + 1,
+          RAIL_HEIGHT, 0.5),
+      box("Rail Right", (X_BACK + X_FRONT) / 2, RAIL_HEIGHT / 2, HALF_WIDTH + 0.25, length + 1,
+          RAIL_HEIGHT, 0.5),
+      box("Back Wall", X_BACK + 0.25, RAIL_HEIGHT / 2, 0, 0.5, RAIL_HEIGHT, 2 * HALF_WIDTH + 1),
+      box("Front Wall", X_FRONT - 0.25, RAIL_HEIGHT / 2, 0, 0.5, RAIL_HEIGHT, 2 * HALF_WIDTH + 1),
   ]
 
-  walls, points, mud = [], [], []
+  walls, points, mud, guards = [], [], [], []
   x = -12.0 - rng.uniform(0, 3)
   slot = 0
   side = rng.choice([-1.0, 1.0])
@@ -114,6 +121,9 @@ def make_map(i, rng, levels):
         h = TOWER_HEIGHT + rng.choice([0.0, 1.0, 2.0])
         n = len(walls) + 1
         walls.append(box("Tower %d" % n, x, h / 2, tz, sx, h, sz))
+        gh = h + RAIL_HEIGHT
+        guards.append(box("Guard %d" % n, x, gh / 2, side * (HALF_WIDTH + 0.25),
+                          sx + 2 * GUARD_OVERHANG, gh, 0.5))
         # The foot of the +x face, where a body against the wall stands.
         points.append({"name": "Climb %d" % n, "position": vec(x + sx / 2 + 0.55, 0, tz),
                        "heightTarget": CLIMB_HEIGHT, "wall": "Tower %d" % n})
@@ -139,7 +149,7 @@ def make_map(i, rng, levels):
     slot += 1
     x -= rng.uniform(10.5, 12)
   m["mud"] = mud
-  m["obstacles"] = obstacles
+  m["obstacles"] = obstacles + guards
   m["walls"] = walls
   m["climbPoints"] = points
 

@@ -51,8 +51,10 @@ std::vector<engine::NavLink> MapNavigation::links(const MapContent& map,
     };
     // The foot end lies past the floor's edge, nearer the face than a body's radius: a runner
     // heading for it walks into the wall and grabs it, rather than arriving beside it and
-    // finding the next corner (the top) straight above.
-    out.push_back({at(half + kFootGap, bottom), at(half - inset, top), radius, true});
+    // finding the next corner (the top) straight above. The climb goes up only: a path from
+    // the top back down it would lead a climber who has just come up to the top's edge and
+    // back over it, when the way on is across the top and down its far side.
+    out.push_back({at(half + kFootGap, bottom), at(half - inset, top), radius, false});
     out.push_back({at(-half + inset, top), at(-half - inset, bottom), radius, false});
   }
   return out;

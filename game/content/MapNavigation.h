@@ -15,10 +15,10 @@ namespace content {
 // applied), so climbers' world positions can be queried directly.
 //
 // Ground, mud and climbable walls are floor (a wall is a solid box whose top is floor);
-// obstacles carve. Climbable walls are crossed by links: a two-way link from the foot of the
+// obstacles carve. Climbable walls are crossed by one-way links: a climb from the foot of the
 // wall's climbing face (its local +x face, the side the runners come from) up to its top, and
-// a one-way drop from the top down its far face. So a body that climbed a wall (fleeing a
-// wave, or because it ran into one) finds a path back to the race from the top, and a path
+// a drop from the top down its far face. So a body that climbed a wall (fleeing a wave, or
+// because it ran into one) finds a path on from the top across it and down, and a path
 // leads over a wall where that is the only way. Climbing points themselves are ordinary
 // destinations on the floor at the foot of a climb: the climb is the climbing state's work,
 // not the path's. A wall is assumed to stand on the floor its bottom rests on.

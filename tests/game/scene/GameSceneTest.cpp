@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Ragdoll.h"
 #include "engine/render/ShapeRenderer.h"
@@ -19,6 +20,8 @@
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerControl.h"
+#include "game/gameplay/PortalNextLevel.h"
+#include "game/gameplay/PortalPreviousLevel.h"
 #include "game/gameplay/WavesControl.h"
 #include "tests/game/support/GameSceneFixture.h"
 #include "tests/game/support/LoopScene.h"
@@ -59,6 +62,50 @@ TEST(GameScene, BuildsEveryMapWithItsClimbersAndKeepsFiveAroundThePlayerLive) {
   EXPECT_NE(PlayerControl::instance->curChar->body(), nullptr);
   EXPECT_NE(g.world.find("PortalEnd"), nullptr);
   EXPECT_NE(g.world.find("PortalNextLevel"), nullptr);
+}
+
+// Minutes of racing and fleeing on the live maps: no climber falls off the map (a tower top
+// stands higher than the strip's rails), and none comes near the next-map or previous-map
+// portal, which are the player's.
+TEST(GameScene, ClimbersRaceForMinutesWithoutFallingOffTheMapOrNearingThePlayersPortals) {
+  DefaultGameScene g;
+  g.Step();
+  std::vector<std::pair<AiSmartBehaviour*, std::vector<engine::BoxShape>>> climbers;
+  for (int i = 0; i < Levels::Instance->Count(); ++i) {
+    LevelControl* map = Levels::Instance->GetLevel(i);
+    if (!map->gameObject().activeInHierarchy()) continue;
+    std::vector<engine::BoxShape> portals;
+    for (engine::Transform* t : map->transform().children())
+      if (t->gameObject().getComponent<PortalNextLevel>() ||
+          t->gameObject().getComponent<PortalPreviousLevel>())
+        portals.push_back(t->gameObject().getComponent<engine::BoxCollider>()->shape());
+    ASSERT_EQ(portals.size(), i == 0 ? 1u : 2u);
+    for (AiSmartBehaviour* ai : map->levelAis->ais) climbers.emplace_back(ai, portals);
+  }
+  ASSERT_GE(climbers.size(), 9u);
+  std::vector<bool> dying(climbers.size(), false);
+  int falls = 0, deaths = 0, nearPortals = 0;
+  for (int f = 0; f < 60 * 60 * 4; ++f) {
+    g.Step();
+    for (std::size_t k = 0; k < climbers.size(); ++k) {
+      const auto& [ai, portals] = climbers[k];
+      const glm::vec3 at = ai->transform().position();
+      const bool now = CharacterOf(ai).isDying;
+      if (now && !dying[k]) {
+        ++deaths;
+        if (at.y < -19) ++falls;
+      }
+      dying[k] = now;
+      for (const engine::BoxShape& p : portals) {
+        // Within a few units of the volume, along the ground.
+        const glm::vec3 d = glm::abs(at - p.center()) - p.halfExtents();
+        if (d.x < 3 && d.z < 3) ++nearPortals;
+      }
+    }
+  }
+  EXPECT_GT(deaths, 0) << "the waves did come";
+  EXPECT_EQ(falls, 0) << "of " << deaths << " deaths";
+  EXPECT_EQ(nearPortals, 0);
 }
 
 // The climbers of the live maps across the first waves of the player's map: they flee when the
