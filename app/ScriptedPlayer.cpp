@@ -56,8 +56,7 @@ constexpr double kRewardedWait = 6.0;       // real seconds to wait for a reward
 constexpr double kScreenStuck = 10.0;       // real seconds an answered screen may stay up
 constexpr float kGoBackChance = 0.15f;      // chance to walk back through the previous portal
 constexpr double kGoBackPause = 150.0;      // game seconds between two walks back
-constexpr float kSkipSpeed = 15.0f;         // fast enough to fall past the end portal from the
-                                            // last tower into the next-map portal
+constexpr float kAtSpawn = 2.0f;            // this near the spawn a walk to a portal may start
 
 float flatDistance(glm::vec3 a, glm::vec3 b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -138,7 +137,8 @@ void ScriptedPlayer::observe() {
     // A covered game stands still: a death here means it went on behind the ad.
     if (auto* presenter = world().service<sdk::AdPresenter>(); presenter && presenter->presenting())
       ++tally_.deathsUnderAd;
-    mode_ = Mode::Run;
+    // A walk to a portal starts afresh from the spawn, if still wanted.
+    mode_ = walk_ = Mode::Run;
     climb_ = nullptr;
     // A death reopens the died screen, maybe before it had finished closing: answer afresh.
     screen_ = nullptr;
@@ -149,7 +149,8 @@ void ScriptedPlayer::observe() {
   if (lastIndex_ >= 0 && levels.curIndex != lastIndex_) {
     // An unlock moves the player too; it raises the unlocked count in the same call.
     if (levels.unlockedLevels == lastUnlocked_) ++tally_.portalMoves;
-    goingBack_ = false;
+    cameBack_ = levels.curIndex < lastIndex_;
+    walk_ = Mode::Run;
     mode_ = Mode::Run;
     climb_ = nullptr;
     path_.clear();
@@ -235,6 +236,7 @@ bool ScriptedPlayer::answerUnlock() {
     return false;
   }
   if (answer_ && screen_ == unlock) return retryAnswer();
+  if (ui->isEnd) cameBack_ = false;  // the map walked back to is finished
   auto decline = [this, unlock, ui] {
     if (!press(unlock->btnNo, [ui] { ui->OnClickNoThanks(); })) return false;
     ++tally_.unlockDeclined;
@@ -384,7 +386,7 @@ void ScriptedPlayer::play() {
   const double now = world().time().time;
   const bool threat = waveThreat(map, pos);
 
-  if (threat && (mode_ == Mode::Run || mode_ == Mode::GoBack)) {
+  if (threat && (mode_ == Mode::Run || mode_ == Mode::GoBack || mode_ == Mode::GoNext)) {
     climb_ = pickClimb(map, pos);
     if (onHighGround(pos)) {
       // Already on top of a tower, above any wave: stay there.
@@ -396,12 +398,10 @@ void ScriptedPlayer::play() {
       ++tally_.climbs;
     }
   }
-  const bool skip = wantSkip();
   if (!threat && (mode_ == Mode::SeekClimb || mode_ == Mode::Climb || mode_ == Mode::Hold)) {
-    // The wave has gone by: off the wall with a jump, then on to the end (or on up the last
-    // tower when going over the end portal).
-    if (body_->isClimbing() && !(skip && climb_ == lastClimb(map))) tapJump();
-    mode_ = goingBack_ ? Mode::GoBack : Mode::Run;
+    // The wave has gone by: off the wall with a jump, then on to where it was going.
+    if (body_->isClimbing()) tapJump();
+    mode_ = walk_;
     climb_ = nullptr;
     path_.clear();
   }
@@ -465,18 +465,11 @@ void ScriptedPlayer::play() {
     }
     case Mode::Run:
     case Mode::GoBack:
+    case Mode::GoNext:
       break;
   }
 
-  // Now and then, fresh at the spawn of a map past the first, walk back to the previous map.
-  if (mode_ == Mode::Run && !goingBack_ && Levels::Instance->curIndex > 0 && map.posSpawn &&
-      flatDistance(pos, map.posSpawn->position()) < 2.0f && now - lastGoBack_ > kGoBackPause) {
-    lastGoBack_ = now;
-    if (random_.value01() < kGoBackChance) {
-      goingBack_ = true;
-      mode_ = Mode::GoBack;
-    }
-  }
+  maybeWalkToPortal(map, pos, now);
 
   if (body_->isGrounded() && body_->groundTag() == "Climbable" && pos.y > 2.0f) leavingTop_ = true;
   if (leavingTop_ && (body_->isClimbing() || (body_->isGrounded() && pos.y < 2.0f)))
@@ -489,15 +482,19 @@ void ScriptedPlayer::play() {
     return;
   }
 
-  if (mode_ == Mode::Run && skip && skipAhead(map, pos)) return;
-
   const Portals& portals = portalsOf(map);
+  const std::optional<glm::vec3>& behind = mode_ == Mode::GoNext   ? portals.next
+                                           : mode_ == Mode::GoBack ? portals.previous
+                                                                   : std::nullopt;
+  if (behind) {
+    // Into the portal along the mesh: its volume holds the floor point the path ends at.
+    steerTowards(pos, *behind);
+    checkStuck(pos);
+    return;
+  }
   glm::vec3 goal;
   float through = -1.0f;  // the way through the goal's portal, along x
-  if (mode_ == Mode::GoBack && portals.previous) {
-    goal = *portals.previous;
-    through = 1.0f;
-  } else if (portals.end) {
+  if (portals.end) {
     goal = *portals.end;
     // Past the end portal without having entered it (over it from a tower top, say): back
     // through it for the map's cups.
@@ -531,48 +528,20 @@ bool ScriptedPlayer::onHighGround(glm::vec3 pos) const {
   return body_->isGrounded() && body_->groundTag() == "Climbable" && pos.y >= kHighGround;
 }
 
-bool ScriptedPlayer::wantSkip() const {
-  return Levels::Instance->isCanGoNext() && PlayerControl::instance->GetSpeed() >= kSkipSpeed;
-}
-
-AIPosClimb* ScriptedPlayer::lastClimb(const LevelControl& map) const {
-  if (!map.levelAis || !map.posEnd) return nullptr;
-  const float end = map.posEnd->position().x;
-  AIPosClimb* last = nullptr;
-  for (AIPosClimb* p : map.levelAis->posClimbs) {
-    if (!p || !p->posTargetMove) continue;
-    const float x = p->transform().position().x;
-    if (x > end && (!last || x < last->transform().position().x)) last = p;
+void ScriptedPlayer::maybeWalkToPortal(const LevelControl& map, glm::vec3 pos, double now) {
+  if (mode_ != Mode::Run || walk_ != Mode::Run || !map.posSpawn ||
+      flatDistance(pos, map.posSpawn->position()) >= kAtSpawn)
+    return;
+  const Levels& levels = *Levels::Instance;
+  if (levels.isCanGoNext() && !cameBack_) {
+    walk_ = mode_ = Mode::GoNext;
+    return;
   }
-  return last;
-}
-
-bool ScriptedPlayer::skipAhead(const LevelControl& map, glm::vec3 pos) {
-  const Portals& portals = portalsOf(map);
-  AIPosClimb* last = lastClimb(map);
-  if (!portals.next || !last) return false;
-  if (body_->isClimbing()) {
-    // Up and over the top: the walk off its far side carries the player over the end portal.
-    setStick(glm::vec2(0, 1));
-    return true;
+  // Now and then, fresh at the spawn of a map past the first, back to the previous map.
+  if (levels.curIndex > 0 && now - lastGoBack_ > kGoBackPause) {
+    lastGoBack_ = now;
+    if (random_.value01() < kGoBackChance) walk_ = mode_ = Mode::GoBack;
   }
-  const glm::vec3 foot = last->transform().position();
-  if (pos.x < foot.x - 0.5f) {
-    if (leavingTop_) return false;  // still on the tower: its walk-off comes first
-    // Past the last tower, in the air or down beyond the end portal: on into the next-map
-    // portal (a jump that fell short meets the end portal on the way, as a run would).
-    const glm::vec3 to = *portals.next;
-    steer(glm::vec3(to.x - pos.x, 0, to.z - pos.z));
-    return true;
-  }
-  if (pos.y > 2.0f) return false;  // on top of another tower
-  if (flatDistance(foot, pos) < kFootReached) {
-    const glm::vec3 top = last->posTargetMove->position();
-    steer(glm::vec3(top.x - foot.x, 0, top.z - foot.z));
-  } else {
-    steerTowards(pos, foot);
-  }
-  return true;
 }
 
 void ScriptedPlayer::steerTowards(glm::vec3 pos, glm::vec3 goal) {

@@ -27,11 +27,12 @@ class TouchInputHandler;
 // or leaves a wall, runs to the nearest climbing point and climbs above the wave once a wave
 // is announced, answers the died screen (respawn, or resume where it fell in a wave), the
 // unlock screen (go now when the cups suffice, else a rewarded unlock when one is ready, else
-// no thanks) and the rating prompt, now and then takes the rewarded speed button and walks
-// back through the previous-map portal, and with a higher map unlocked and speed to spare it
-// climbs the last tower and jumps the end portal into the next-map portal beyond. It keeps its
-// hands off while an advertisement or its lead-in overlay is on screen and while the controls
-// are hidden.
+// no thanks) and the rating prompt, and now and then takes the rewarded speed button. At a
+// map's spawn it turns back to the portals of the map chain behind it: into the next-map
+// portal while a higher map is unlocked (every launch starts on the first map), now and then
+// into the previous-map portal; a map it walked back to it plays to its end first. It keeps
+// its hands off while an advertisement or its lead-in overlay is on screen and while the
+// controls are hidden.
 //
 // Put it on an object that survives scene loads, before the game scene exists: it waits for
 // the game scene's PlayerControl, Levels and UiManager. Its choices come from its own random
@@ -63,7 +64,7 @@ class ScriptedPlayer : public engine::Component {
   void update() override;
 
  private:
-  enum class Mode { Run, SeekClimb, Climb, Hold, GoBack };
+  enum class Mode { Run, SeekClimb, Climb, Hold, GoBack, GoNext };
 
   // The game scene's parts this frame; false while there is no game scene.
   bool bind();
@@ -89,12 +90,8 @@ class ScriptedPlayer : public engine::Component {
   AIPosClimb* pickClimb(const LevelControl& map, glm::vec3 pos) const;
   // Standing on top of a tower, above the highest wave.
   bool onHighGround(glm::vec3 pos) const;
-  // A higher map is unlocked and the player runs fast enough to reach the next-map portal.
-  bool wantSkip() const;
-  // The climbing point nearest the end (on the last tower before the end portal).
-  AIPosClimb* lastClimb(const LevelControl& map) const;
-  // Steers for the next-map portal by way of the last tower; false when that way is closed.
-  bool skipAhead(const LevelControl& map, glm::vec3 pos);
+  // At the spawn: sets off for the next-map or the previous-map portal when it wants to.
+  void maybeWalkToPortal(const LevelControl& map, glm::vec3 pos, double now);
   // Steers towards `goal` along the map's mesh (straight when it has no path).
   void steerTowards(glm::vec3 pos, glm::vec3 goal);
   void steer(glm::vec3 worldDirection);
@@ -125,7 +122,8 @@ class ScriptedPlayer : public engine::Component {
   bool wasDying_ = false;
   int lastIndex_ = -1;
   int lastUnlocked_ = -1;
-  bool goingBack_ = false;  // a walk to the previous-map portal is under way
+  Mode walk_ = Mode::Run;  // GoBack or GoNext while a walk to a portal is under way
+  bool cameBack_ = false;  // on a map walked back to, not yet finished
 
   // Screens.
   const void* screen_ = nullptr;  // the screen being answered

@@ -7,8 +7,11 @@ here and re-run rather than editing the JSON by hand, or hand-edit the JSON and 
 Map layout, in map-local units (the map root sits at world (0, 0, z)):
   x runs from about +22 (behind the spawn) to -345; the player runs towards smaller x.
   The strip is 30 wide (z = -15..15) with rails on both sides and walls at both ends.
-  Spawn at x = 5, end at x = -320, end portal at -322, next-map portal at -336,
-  previous-map portal at +17 (not on the first map).
+  Spawn at x = 5, end at x = -320, end portal at -322 (the full width). Behind the spawn, 12
+  units back, the strip is split between the two portals of the map chain, each labelled: the
+  next-map portal on the -z half (the right hand of a player turning back) and the
+  previous-map portal on the +z half (not on the first map, where that half stays open).
+  Climbers only ever run towards smaller x, so they never come near either.
   Climbable towers stand every ~24 units between x = -12 and -310, each with its climbing
   point at the foot of its +x face (the side the runners come from); obstacles sit between
   towers; neither ever closes the strip. A tower stands against a rail, and the rail rises
@@ -29,6 +32,7 @@ SPAWN_X, END_X = 5.0, -320.0
 TOWER_HEIGHT = 12.0
 RAIL_HEIGHT = 2.5  # above the floor, and above a tower's top where it stands against the rail
 GUARD_OVERHANG = 3.0  # past each end of its tower: a body that leaves the top falls on outwards
+PORTAL_BACK = 12.0  # the chain's portals stand this far behind the spawn
 CLIMB_HEIGHT = 10.8  # above the tallest wave (0.5 x scale 20 = 10), below the tower tops
 WAVE_BASE_HEIGHT = 0.5
 
@@ -159,9 +163,13 @@ def make_map(i, rng, levels):
   m["end"] = {"position": vec(END_X - 4.5, 0, 0)}
   gate = 2 * HALF_WIDTH - 0.5
   m["endPortal"] = volume("End Portal", END_X - 2, 2, 0, 2, 4, gate)
-  m["nextPortal"] = volume("Next Map Portal", END_X - 16, 2, 0, 2, 4, gate)
+  # Each of the chain's portals takes one half of the strip, with a gap of one unit between them.
+  px = SPAWN_X + PORTAL_BACK
+  half_gate = HALF_WIDTH - 1.0
+  half_z = HALF_WIDTH / 2 + 0.25
+  m["nextPortal"] = volume("Next Map Portal", px, 2, -half_z, 2, 4, half_gate)
   if i > 0:
-    m["previousPortal"] = volume("Previous Map Portal", 17, 2, 0, 2, 4, gate)
+    m["previousPortal"] = volume("Previous Map Portal", px, 2, half_z, 2, 4, half_gate)
   m["celebration"] = vec(END_X - 2, 3, 0)
 
   count = 3 + i % 3
@@ -204,7 +212,13 @@ def make_map(i, rng, levels):
                  "text": "+%d" % lv["addCup"]},
       "unlockCup": {"position": vec(-4, 5, 11), "yaw": 90.0, "height": 1.2,
                     "text": "%d Wins Required" % lv["unlockCup"]},
+      # Over the chain's portals, facing a player who turns back from the spawn.
+      "nextPortal": {"position": vec(px, 5.5, -half_z), "yaw": -90.0, "height": 1.5,
+                     "text": "Next Map"},
   }
+  if i > 0:
+    m["signs"]["previousPortal"] = {"position": vec(px, 5.5, half_z), "yaw": -90.0,
+                                    "height": 1.5, "text": "Previous Map"}
   m["adSurface"] = {"position": vec(-150, 5, -HALF_WIDTH + 0.1), "yaw": 0.0, "size": vec(16, 8)}
 
   if i % 2 == 0:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,8 @@ struct MapContent {
   std::vector<ClimberContent> climbers;  // 3 to 5
   WavesContent waves;
   SignContent addCupSign, unlockCupSign;
+  // Labels over the next-map and previous-map portals (the latter only with that portal).
+  std::optional<SignContent> nextPortalSign, previousPortalSign;
   AdSurfaceContent adSurface;
   std::vector<EggSpotContent> eggs;
   std::vector<SpeedPadContent> speedPads;

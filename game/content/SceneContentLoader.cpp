@@ -434,6 +434,11 @@ MapContent readMap(const Reader& r, const Json& j, const std::string& path, int 
     Obj s = o.obj("signs");
     m.addCupSign = readSign(s.obj("addCup"));
     m.unlockCupSign = readSign(s.obj("unlockCup"));
+    if (s.opt("nextPortal")) m.nextPortalSign = readSign(s.obj("nextPortal"));
+    if (s.opt("previousPortal")) {
+      if (!m.hasPreviousPortal) s.fail("previousPortal", "labels a portal this map does not have");
+      m.previousPortalSign = readSign(s.obj("previousPortal"));
+    }
     s.done();
   }
   {

@@ -383,6 +383,8 @@ void buildMap(engine::World& world, Build& b, int index) {
 
   map.addCupText = &addSign(root, "AddCupSign", m.addCupSign);
   map.unlockCupText = &addSign(root, "UnlockCupSign", m.unlockCupSign);
+  if (m.nextPortalSign) addSign(root, "NextPortalSign", *m.nextPortalSign);
+  if (m.previousPortalSign) addSign(root, "PreviousPortalSign", *m.previousPortalSign);
 
   auto& celebration = child(root, "Celebration", m.celebration);
   map._particleSystem = &celebration.addComponent<engine::ParticleEffect>();

@@ -115,21 +115,21 @@ TEST(HeadlessSession, PlaysTheLoopThenASecondSessionGoesOnFromWhatTheFirstStored
   EXPECT_EQ(both.lines, first.event_log_lines + second.event_log_lines) << "the log is appended to";
 }
 
-// Every launch starts on the first map; with higher maps unlocked and speed to spare, the
-// player goes on by the next-map portal beyond the end portal.
-TEST(HeadlessSession, FastPlayerWithHigherMapsUnlockedGoesOnThroughTheNextMapPortal) {
+// Every launch starts on the first map; with higher maps unlocked the player turns back from
+// the spawn and walks into the next-map portal behind it, map after map.
+TEST(HeadlessSession, PlayerWithHigherMapsUnlockedWalksOnThroughTheNextMapPortals) {
   DataFolder data;
   {
     engine::Log log;
     auto store = engine::SqliteStore::open((data.path / "store.db").string(), log);
     store->setInt("UnlockedLevels", 3);
     store->setInt("CUPS", 3);
-    store->setFloat("SCORE", 600);  // the top running speed on the first maps
   }
-  const SessionSummary s = play(options(data.path, 75, 2));
-  EXPECT_GE(s.portal_moves, 1) << s.describe();
-  EXPECT_GE(s.highest_map, 2);
-  EXPECT_EQ(s.maps_unlocked, 3) << "moved by the portal, not by an unlock";
+  const SessionSummary s = play(options(data.path, 30, 2));
+  EXPECT_GE(s.portal_moves, 2) << s.describe();
+  EXPECT_EQ(s.highest_map, 3);
+  EXPECT_EQ(s.maps_unlocked, 3) << "moved by the portals, not by an unlock";
+  EXPECT_EQ(s.deaths_fall, 0);
 }
 
 TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {

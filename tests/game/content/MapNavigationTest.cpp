@@ -77,11 +77,56 @@ TEST_F(DefaultMaps, EverySpawnReachesItsEndPortal) {
       // Not a detour round the map: well under twice the straight run.
       EXPECT_LT(pathLength(corners), 2 * horizontalGap(from, portal));
     }
-    // The player walks on from the end to the next-map portal.
-    glm::vec3 next = m.toWorld(m.nextPortal.center);
-    next.y = portal.y;
-    ASSERT_TRUE((*meshes_)[i].findPath(m.toWorld(m.end.position), next, corners));
-    EXPECT_LT(horizontalGap(corners.back(), next), reachTolerance());
+  }
+}
+
+namespace {
+// Inside a volume, along the ground (its height aside).
+bool Inside(const content::VolumeContent& v, const glm::vec3& local) {
+  return std::abs(local.x - v.center.x) <= v.size.x * 0.5f &&
+         std::abs(local.z - v.center.z) <= v.size.z * 0.5f;
+}
+}  // namespace
+
+// The portals of the map chain stand behind the spawn, where the player walks into them from
+// the spawn and the climbers, who race the other way from spawns beside the player's, never go.
+TEST_F(DefaultMaps, TheChainPortalsLieBehindTheSpawnWithinAWalkAndOffEveryRacingPath) {
+  for (std::size_t i = 0; i < scene_->maps.size(); ++i) {
+    const MapContent& m = scene_->maps[i];
+    SCOPED_TRACE(m.name);
+    std::vector<const content::VolumeContent*> chain{&m.nextPortal};
+    if (m.hasPreviousPortal) chain.push_back(&m.previousPortal);
+    const glm::vec3 spawn = m.toWorld(m.spawn.position);
+    std::vector<glm::vec3> corners;
+    for (const auto* v : chain) {
+      SCOPED_TRACE(v->name);
+      // Far enough back that running a little the wrong way from the spawn does not enter it.
+      EXPECT_GT(v->center.x - v->size.x * 0.5f, m.spawn.position.x + 8);
+      glm::vec3 goal = m.toWorld(v->center);
+      goal.y = spawn.y;
+      ASSERT_TRUE((*meshes_)[i].findPath(spawn, goal, corners));
+      EXPECT_TRUE(Inside(*v, corners.back() - glm::vec3(0, 0, m.z))) << "the path ends inside";
+      EXPECT_LT(pathLength(corners), 1.5f * horizontalGap(spawn, goal));
+    }
+    if (chain.size() == 2) {
+      // Side by side, each on its own half of the strip.
+      const float gap = std::abs(m.nextPortal.center.z - m.previousPortal.center.z) -
+                        0.5f * (m.nextPortal.size.z + m.previousPortal.size.z);
+      EXPECT_GE(gap, 0.0f);
+    }
+    for (const auto& c : m.climbers) {
+      glm::vec3 from = m.toWorld(c.spawn.position);
+      std::vector<glm::vec3> targets{m.toWorld(m.end.position)};
+      for (const auto& p : m.climbPoints) targets.push_back(m.toWorld(p.position));
+      for (const auto& to : targets) {
+        ASSERT_TRUE((*meshes_)[i].findPath(from, to, corners));
+        for (std::size_t k = 1; k < corners.size(); ++k)
+          for (float t = 0; t <= 1; t += 0.1f) {
+            const glm::vec3 at = glm::mix(corners[k - 1], corners[k], t) - glm::vec3(0, 0, m.z);
+            for (const auto* v : chain) EXPECT_FALSE(Inside(*v, at)) << c.name << " by " << v->name;
+          }
+      }
+    }
   }
 }
 

@@ -77,8 +77,15 @@ TEST(SceneContent, DefaultContentLoads) {
     EXPECT_LE(m.climbers.size(), 5u);
     EXPECT_FALSE(m.climbPoints.empty());
     EXPECT_LT(m.end.position.x, -300);
-    // The next-map portal lies past the end portal, so climbers meet the end first.
-    EXPECT_LT(m.nextPortal.center.x, m.endPortal.center.x);
+    // The chain's portals stand behind the spawn, labelled; the end portal lies ahead.
+    EXPECT_GT(m.nextPortal.center.x, m.spawn.position.x);
+    if (m.hasPreviousPortal) {
+      EXPECT_GT(m.previousPortal.center.x, m.spawn.position.x);
+    }
+    EXPECT_LT(m.endPortal.center.x, m.spawn.position.x);
+    ASSERT_TRUE(m.nextPortalSign.has_value());
+    EXPECT_FALSE(m.nextPortalSign->text.empty());
+    EXPECT_EQ(m.previousPortalSign.has_value(), m.hasPreviousPortal);
     EXPECT_EQ(m.waves.clipName, "waves");
   }
   int eggs = 0, pads = 0;
@@ -179,6 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ClimbAboveItsWall",
                    edit([](Json& j) { j["maps"][1]["climbPoints"][0]["heightTarget"] = 40; }),
                    "maps[1].climbPoints[0].heightTarget: 40 is not below the top of"},
+        BrokenCase{"PreviousPortalLabelOnFirstMap", edit([](Json& j) {
+                     j["maps"][0]["signs"]["previousPortal"] =
+                         j["maps"][1]["signs"]["previousPortal"];
+                   }),
+                   "maps[0].signs.previousPortal: labels a portal this map does not have"},
         BrokenCase{"UnknownPartition",
                    edit([](Json& j) { j["navigation"]["partition"] = "voronoi"; }),
                    "navigation.partition: expected \"watershed\" or \"monotone\""},

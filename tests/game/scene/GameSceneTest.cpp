@@ -62,6 +62,11 @@ TEST(GameScene, BuildsEveryMapWithItsClimbersAndKeepsFiveAroundThePlayerLive) {
   EXPECT_NE(PlayerControl::instance->curChar->body(), nullptr);
   EXPECT_NE(g.world.find("PortalEnd"), nullptr);
   EXPECT_NE(g.world.find("PortalNextLevel"), nullptr);
+  // The first map's next-map portal is labelled; it has no previous-map portal to label.
+  engine::GameObject* label = g.world.find("NextPortalSign");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getComponent<engine::TextMesh>()->text, content.maps[0].nextPortalSign->text);
+  EXPECT_EQ(label->transform().parent(), &Levels::Instance->GetLevel(0)->transform());
 }
 
 // Minutes of racing and fleeing on the live maps: no climber falls off the map (a tower top
@@ -106,6 +111,39 @@ TEST(GameScene, ClimbersRaceForMinutesWithoutFallingOffTheMapOrNearingThePlayers
   EXPECT_GT(deaths, 0) << "the waves did come";
   EXPECT_EQ(falls, 0) << "of " << deaths << " deaths";
   EXPECT_EQ(nearPortals, 0);
+}
+
+// Behind the spawn the strip is split between the two portals of the map chain. Running
+// straight back from the spawn passes between them to the back wall; veering into one takes
+// the player through it (here the next-map portal, with the next map unlocked).
+TEST(GameScene, BackFromTheSpawnThePlayerEntersTheNextMapPortalOnlyBySteeringIntoIt) {
+  DefaultGameScene g;
+  g.Step();
+  Levels::Instance->unlockedLevels = 2;
+  Character& player = *PlayerControl::instance->curChar;
+  auto* input = dynamic_cast<TouchInputHandler*>(PlayerControl::instance->input);
+  ASSERT_NE(input, nullptr);
+  const LevelControl& first = *Levels::Instance->GetLevel(0);
+  const float spawnX = first.posSpawn->position().x;
+
+  // The camera looks along the run (-x): pulling the stick back runs the player towards +x.
+  input->joystick->setExternalDirection({0, -1});
+  g.Seconds(2.5);
+  EXPECT_GT(player.transform().position().x, spawnX + 14) << "at the back wall";
+  EXPECT_EQ(Levels::Instance->curIndex, 0);
+  EXPECT_TRUE(player.body()->colliderEnabled());
+
+  // Ahead and to the player's right while facing back: into the next-map portal.
+  input->joystick->setExternalDirection({-0.6f, 0.8f});
+  int guard = 0;
+  while (Levels::Instance->curIndex == 0 && ++guard < 60 * 3) g.Step();
+  ASSERT_EQ(Levels::Instance->curIndex, 1);
+  input->joystick->setExternalDirection({0, 0});
+  g.Step(3);
+  const LevelControl& second = *Levels::Instance->GetLevel(1);
+  EXPECT_NEAR(glm::distance(player.transform().position(), second.posSpawn->position()), 0, 0.05f);
+  EXPECT_TRUE(player.body()->colliderEnabled()) << "given back by the respawn";
+  EXPECT_EQ(Levels::Instance->unlockedLevels, 2) << "moved, not unlocked";
 }
 
 // The climbers of the live maps across the first waves of the player's map: they flee when the
