@@ -157,6 +157,8 @@ void GameApp::deliver() {
     paused_ = paused;
     // A paused app gets no frames on a phone; ours still gets real time for the ad screens.
     world_->time().suspended = paused;
+    // A paused app is silent on a phone too; the sound picks up where it was.
+    if (auto* audio = world_->service<engine::AudioBackend>()) audio->setPaused(paused);
     world_->applicationPause(paused);
     if (paused && store_) store_->flush();
   }

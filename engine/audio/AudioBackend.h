@@ -22,6 +22,8 @@ class AudioBackend {
   virtual void stop(VoiceId voice) = 0;
   // Changes the volume ([0, 1]) of a playing voice; finished or unknown voices are ignored.
   virtual void setVolume(VoiceId voice, float volume) = 0;
+  // Holds every voice where it is while the app is paused (true), and lets them go on (false).
+  virtual void setPaused(bool paused) = 0;
 };
 
 }  // namespace engine

@@ -24,6 +24,8 @@ class NullAudioBackend : public AudioBackend {
   VoiceId start(const std::string& clip, float volume, bool loop, bool oneShot) override;
   void stop(VoiceId voice) override;
   void setVolume(VoiceId voice, float volume) override;
+  void setPaused(bool paused) override { paused_ = paused; }
+  bool paused() const { return paused_; }
 
   // Every start, oldest first.
   const std::vector<Played>& played() const { return played_; }
@@ -38,6 +40,7 @@ class NullAudioBackend : public AudioBackend {
 
   std::vector<Played> played_;
   VoiceId next_ = 1;
+  bool paused_ = false;
 };
 
 }  // namespace engine

@@ -38,13 +38,15 @@ bool SdlAudioBackend::open(std::string* error) {
 }
 
 void SdlAudioBackend::addClip(const engine::SoundRecipe& recipe) {
-  auto samples = std::make_shared<const std::vector<float>>(engine::synthesize(recipe, sampleRate_));
+  auto samples =
+      std::make_shared<const std::vector<float>>(engine::synthesize(recipe, sampleRate_));
   if (device_) SDL_LockAudioDevice(device_);
   clips_[recipe.name] = std::move(samples);
   if (device_) SDL_UnlockAudioDevice(device_);
 }
 
-engine::VoiceId SdlAudioBackend::start(const std::string& clip, float volume, bool loop, bool /*oneShot*/) {
+engine::VoiceId SdlAudioBackend::start(const std::string& clip, float volume, bool loop,
+                                       bool /*oneShot*/) {
   if (!device_) return 0;
   auto it = clips_.find(clip);
   if (it == clips_.end() || it->second->empty()) return 0;
@@ -79,7 +81,8 @@ int SdlAudioBackend::voicesPlaying() const {
 }
 
 void SdlAudioBackend::callback(void* self, std::uint8_t* stream, int bytes) {
-  static_cast<SdlAudioBackend*>(self)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+  static_cast<SdlAudioBackend*>(self)->mix(reinterpret_cast<float*>(stream),
+                                           bytes / static_cast<int>(sizeof(float)));
 }
 
 void SdlAudioBackend::mix(float* out, int frames) {
@@ -96,6 +99,10 @@ void SdlAudioBackend::mix(float* out, int frames) {
   }
   for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
   std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= v.samples->size(); });
+}
+
+void SdlAudioBackend::setPaused(bool paused) {
+  if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 }  // namespace platform

@@ -30,6 +30,7 @@ class SdlAudioBackend : public engine::AudioBackend {
   engine::VoiceId start(const std::string& clip, float volume, bool loop, bool oneShot) override;
   void stop(engine::VoiceId voice) override;
   void setVolume(engine::VoiceId voice, float volume) override;
+  void setPaused(bool paused) override;
 
  private:
   struct Voice {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -180,6 +181,9 @@ TEST_P(FullScreenAd, PausesTheGameUntilItClosesAndBringsNoAppOpenAd) {
   EXPECT_EQ(events_->facadeSawAnAd, std::vector<bool>{true})
       << "the facade must see the ad when the pause reaches it";
   EXPECT_TRUE(app_->covered() && app_->paused() && !app_->focused());
+  auto* audio = world().service<engine::NullAudioBackend>();
+  ASSERT_TRUE(audio);
+  EXPECT_TRUE(audio->paused()) << "the game's sound holds under the ad";
 
   const double game = gameTime(), real = realTime();
   const int frames = stepWhileAdUp();
@@ -192,6 +196,7 @@ TEST_P(FullScreenAd, PausesTheGameUntilItClosesAndBringsNoAppOpenAd) {
   app_->step(kFrame);
   EXPECT_EQ(events_->heard, (Heard{"blur", "pause", "resume", "focus"}));
   EXPECT_FALSE(app_->covered() || app_->paused());
+  EXPECT_FALSE(audio->paused());
   EXPECT_GT(gameTime(), game);
   stepFor(3);
   EXPECT_EQ(adsPresented(), before + 1) << "no app-open ad after an ad's own screen";
