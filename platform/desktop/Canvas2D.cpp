@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/desktop/FontFile.h"
 #include "platform/desktop/ShaderProgram.h"
 
 namespace platform {
@@ -46,6 +47,11 @@ bool Canvas2D::init(bool gles, const std::string& fontPath, std::string* error) 
   std::vector<unsigned char> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (font.empty()) {
     if (error) *error = "cannot read font " + fontPath;
+    return false;
+  }
+  std::string why;
+  if (!FontFile::check(font.data(), font.size(), &why)) {
+    if (error) *error = "cannot use font " + fontPath + ": " + why;
     return false;
   }
   std::vector<unsigned char> pixels(static_cast<std::size_t>(atlasSize_ * atlasSize_), 0);
