@@ -3,14 +3,20 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
+#include "engine/store/StoreReader.h"
 
 AudioControl* AudioControl::Instance = nullptr;
 
 void AudioControl::awake() {
   Instance = this;
   auto* store = world().service<engine::Store>();
-  soundVolume = store ? store->getFloat(soundStr, 1) : 1;
-  musicVolume = store ? store->getFloat(musicStr, 1) : 1;
+  soundVolume = musicVolume = 1;
+  if (store) {
+    // Volumes are shares, 0 to 1; the first frame writes the value used back.
+    engine::StoreReader stored(*store, world().log());
+    soundVolume = stored.getFloat(soundStr, 1, 0, 1);
+    musicVolume = stored.getFloat(musicStr, 1, 0, 1);
+  }
 }
 
 void AudioControl::start() {

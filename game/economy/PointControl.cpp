@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
+#include "engine/store/StoreReader.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -32,6 +34,14 @@ float PetsMultiply() {
   return 1.0f;
 }
 
+// a + b, held at the int limits instead of overflowing.
+int addHeld(int a, long long b) {
+  long long sum = a + b;
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
+}
+
 void setText(engine::Text* label, const std::string& text) {
   if (label) label->text = text;
 }
@@ -48,8 +58,14 @@ std::string withSign(char sign, const std::string& number) {
 void PointControl::awake() {
   Instance = this;
   auto* store = world().service<engine::Store>();
-  score = store ? store->getFloat(kScore, 0) : 0;
-  cups = store ? store->getInt(kCups, 0) : 0;
+  score = 0;
+  cups = 0;
+  if (store) {
+    // Neither balance can be negative or NaN; a value that is would stay wrong for good.
+    engine::StoreReader stored(*store, world().log());
+    score = stored.getFloat(kScore, 0, 0, std::numeric_limits<float>::max());
+    cups = stored.getInt(kCups, 0, 0, std::numeric_limits<int>::max());
+  }
   setText(cupText, std::to_string(cups));
   setText(scoreText, ToKMB(score));
   timer = 0;
@@ -151,7 +167,7 @@ void PointControl::DoubleSpeed() {
 void PointControl::AddCups() {
   LevelControl* map = Levels::Instance ? Levels::Instance->CurLevel() : nullptr;
   int add = map ? map->addCup : 0;
-  cups += add;
+  cups = addHeld(cups, add);
   if (auto* store = world().service<engine::Store>()) store->setInt(kCups, cups);
   recentCups = add;
 }
@@ -162,17 +178,17 @@ void PointControl::AnimAddCups() {
 }
 
 void PointControl::AddCups(int c) {
-  cups += c;
+  cups = addHeld(cups, c);
   if (auto* store = world().service<engine::Store>()) store->setInt(kCups, cups);
   PlayCupsPopup(withSign('+', std::to_string(c)), 1.0);
 }
 
 bool PointControl::TrySpendCup(int c) {
-  if (cups - c < 0) {
+  if (static_cast<long long>(cups) - c < 0) {
     if (UiManager::instance) UiManager::instance->ShowNotEnough();
     return false;
   }
-  cups -= c;
+  cups = addHeld(cups, -static_cast<long long>(c));
   if (auto* store = world().service<engine::Store>()) store->setInt(kCups, cups);
   PlayCupsPopup(withSign('-', std::to_string(c)), 0.7);
   return true;

@@ -5,6 +5,7 @@
 #include "engine/effects/ParticleEffect.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/store/Store.h"
+#include "engine/store/StoreReader.h"
 #include "game/economy/AudioControl.h"
 #include "game/gameplay/Character.h"
 #include "game/gameplay/PlayerControl.h"
@@ -29,7 +30,10 @@ void LevelControl::Init(const LevelData& data, int l) {
   if (unlockCupText) unlockCupText->text = std::to_string(unlockCup) + " Wins Required";
   if (wave) wave->Init(data.waveSequence, data.waveNotice);
   auto* store = world().service<engine::Store>();
-  indexCheckPoint = store ? store->getInt(CheckPointKey(), 1) : 1;
+  // 1 to 3: the next checkpoint to pass; 4: all passed. Anything else would report checkpoints
+  // that do not exist, one per frame.
+  indexCheckPoint =
+      store ? engine::StoreReader(*store, world().log()).getInt(CheckPointKey(), 1, 1, 4) : 1;
 }
 
 void LevelControl::Congrat() {

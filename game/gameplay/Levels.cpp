@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
+#include "engine/store/StoreReader.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/util/Json.h"
@@ -63,7 +65,8 @@ void Levels::awake() {
   Instance = this;
   curIndex = 0;
   auto* store = world().service<engine::Store>();
-  unlockedLevels = store ? store->getInt(kUnlockedLevels, 1) : 1;
+  unlockedLevels =
+      store ? engine::StoreReader(*store, world().log()).getInt(kUnlockedLevels, 1, 1, INT_MAX) : 1;
   // The in-scene ad SDK takes the main camera here once it exists in the game.
 }
 
@@ -86,6 +89,13 @@ void Levels::start() {
   if (f > d)
     for (int i = d; i < std::min(f, l); ++i)
       if (_levels[i]) _levels[i]->Init(defaulData[i], i + 1);
+  // The map chain is known only now. A count beyond it (stored by a build with more maps, or
+  // damaged) is held to it here and left as stored until the next unlock writes it.
+  if (l > 0 && unlockedLevels > l) {
+    world().log().warning("UnlockedLevels " + std::to_string(unlockedLevels) + " is beyond the " +
+                          std::to_string(l) + " maps; using " + std::to_string(l));
+    unlockedLevels = l;
+  }
   InitRace();
   if (LevelControl* cur = CurLevel()) cur->StartCheck();
   TrackUserPlay();
@@ -233,7 +243,7 @@ void Levels::TrackUserPlay() {
     day = 1;
     return;
   }
-  int n = store->getInt(kTotalDaysPlayed, 1);
+  int n = engine::StoreReader(*store, world().log()).getInt(kTotalDaysPlayed, 1, 1, INT_MAX);
   sdk::LocalDateTime now = GetTime();
   if (store->hasKey(kFirstPlayDate)) {
     auto first = parseDate(store->getString(kFirstPlayDate));

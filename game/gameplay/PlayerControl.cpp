@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
+#include "engine/store/StoreReader.h"
 #include "game/economy/PointControl.h"
 #include "game/gameplay/CameraFollow.h"
 #include "game/gameplay/Character.h"
@@ -19,7 +20,8 @@ const char* kSens = "Sens";
 void PlayerControl::awake() {
   instance = this;
   auto* store = world().service<engine::Store>();
-  if (store && store->hasKey(kSens)) Sens = store->getFloat(kSens, Sens);
+  // The slider's range; NaN keeps the scene value.
+  if (store) Sens = engine::StoreReader(*store, world().log()).getFloat(kSens, Sens, 0, maxSens);
 }
 
 void PlayerControl::onDestroy() {

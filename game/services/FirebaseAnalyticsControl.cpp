@@ -1,5 +1,7 @@
 #include "game/services/FirebaseAnalyticsControl.h"
 
+#include <limits>
+
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
 #include "game/startup/RemoteConfigController.h"
@@ -94,7 +96,8 @@ void FirebaseAnalyticsControl::LogEventButtonSens() {
 void FirebaseAnalyticsControl::LogEventButtonRespawn() {
   int count = 1;
   if (store_) {
-    count = store_->getInt("button_resume_count", 0) + 1;
+    int stored = store_->getInt("button_resume_count", 0);
+    count = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;  // held, not wrapped
     store_->setInt("button_resume_count", count);
   }
   send("button_resume", "button_resume_count", std::int64_t{count});

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <vector>
+
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -160,6 +164,35 @@ TEST_F(Points, TheEndPortalGrantsTheMapsCupsAndShowsThemLater) {
   EXPECT_EQ(scene.ui->calls, std::vector<std::string>{"wins 3"});
   EXPECT_EQ(points().pointAddText->text, "+3");
   EXPECT_EQ(points().cups, 3);
+}
+
+// A balance at the top of the range stays there instead of wrapping to a negative count, for
+// every way cups change; a spend is still checked against what is held.
+TEST_F(Points, CupsAtTheTopOfTheRangeAreHeldThereNotWrapped) {
+  const int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    int held;
+    std::function<void(PointControl&)> change;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"EndPortal", kMax - 1, [](PointControl& p) { p.AddCups(); }, kMax},
+      {"Reward", kMax - 2, [](PointControl& p) { p.AddCups(5); }, kMax},
+      {"NegativeSpend", kMax, [](PointControl& p) { EXPECT_TRUE(p.TrySpendCup(-3)); }, kMax},
+      {"LowestSpend", 0,
+       [](PointControl& p) { EXPECT_FALSE(p.TrySpendCup(std::numeric_limits<int>::max())); }, 0},
+      {"SpendFromTheTop", kMax, [](PointControl& p) { EXPECT_TRUE(p.TrySpendCup(kMax)); }, 0},
+  };
+  for (const Case& c : cases) {
+    LevelsScene fresh;
+    fresh.store.setInt("CUPS", c.held);
+    fresh.Build(2, "[]", {LevelsScene::Tuning(100, 3, 0), LevelsScene::Tuning(200, 4, 20)});
+    fresh.Step();
+    c.change(*fresh.points);
+    EXPECT_EQ(fresh.points->cups, c.expected) << c.name;
+    EXPECT_EQ(fresh.store.getInt("CUPS", -1), c.expected) << c.name;
+  }
 }
 
 TEST_F(Points, DoublingShowsTheGainAndTheLabelWhenThePopupLands) {

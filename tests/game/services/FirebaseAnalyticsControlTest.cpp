@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <variant>
 
 #include "engine/core/World.h"
@@ -147,6 +148,13 @@ TEST_F(FirebaseAnalyticsControlTest, RespawnPressesAreCountedAcrossRuns) {
   store_.setInt("button_resume_count", 41);
   fa.LogEventButtonRespawn();
   EXPECT_EQ(analytics_.events().back().parameters[0].value, Value(std::int64_t{42}));
+
+  // The count is held at its top rather than wrapping to a negative one.
+  store_.setInt("button_resume_count", std::numeric_limits<int>::max());
+  fa.LogEventButtonRespawn();
+  EXPECT_EQ(analytics_.events().back().parameters[0].value,
+            Value(std::int64_t{std::numeric_limits<int>::max()}));
+  EXPECT_EQ(store_.getInt("button_resume_count"), std::numeric_limits<int>::max());
 }
 
 TEST_F(FirebaseAnalyticsControlTest, TheCatalogueSurvivesSceneLoads) {
