@@ -43,36 +43,23 @@ glm::mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 m = localMatrix();
-  for (Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-  return m;
-}
-
-// Points go through the chain one transform at a time (scale, rotate, translate), which is
-// what the product of the local matrices does, without building the matrices.
-glm::vec3 Transform::position() const {
-  glm::vec3 p = localPosition_;
-  for (const Transform* t = parent_; t; t = t->parent_)
-    p = t->localRotation_ * (t->localScale_ * p) + t->localPosition_;
-  return p;
-}
-
-glm::quat Transform::rotation() const {
-  glm::quat r = localRotation_;
-  for (Transform* p = parent_; p; p = p->parent_) r = p->localRotation_ * r;
-  return r;
-}
-
-glm::vec3 Transform::lossyScale() const {
-  glm::vec3 s = localScale_;
-  for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
-  return s;
+void Transform::refresh() const {
+  if (!parent_) {
+    world_.matrix = localMatrix();
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  } else {
+    const WorldPose& p = parent_->world();
+    world_.matrix = p.matrix * localMatrix();
+    world_.rotation = p.rotation * localRotation_;
+    world_.scale = p.scale * localScale_;
+  }
+  stale_ = false;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
   if (!parent_) {
-    localPosition_ = world;
+    setLocalPosition(world);
     return;
   }
   // Undo the ancestors' transforms from the root down.
@@ -80,8 +67,8 @@ void Transform::setPosition(const glm::vec3& world) {
   int n = 0;
   for (const Transform* t = parent_; t; t = t->parent_) {
     if (n == 64) {  // deeper than any scene: the general inverse
-      localPosition_ =
-          glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f));
+      setLocalPosition(
+          glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f)));
       return;
     }
     chain[n++] = t;
@@ -91,11 +78,11 @@ void Transform::setPosition(const glm::vec3& world) {
     const Transform* t = chain[n];
     p = (glm::inverse(t->localRotation_) * (p - t->localPosition_)) / t->localScale_;
   }
-  localPosition_ = p;
+  setLocalPosition(p);
 }
 
 void Transform::setRotation(const glm::quat& world) {
-  localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 void Transform::lookAt(const glm::vec3& target) {
@@ -130,12 +117,13 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  invalidate();
   if (worldPositionStays) {
     setPosition(wp);
     setRotation(wr);
     glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-    localScale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                            ps.z != 0 ? ws.z / ps.z : ws.z);
+    setLocalScale(glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                            ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   owner_.parentChanged();
   return true;

@@ -16,6 +16,8 @@ glm::vec3 toEuler(const glm::quat& q);
 
 // Position, rotation and scale relative to a parent, and the parent/child tree.
 // The sibling order of children is the drawing order of the UI.
+// World values are worked out when first asked for after a change of the transform or of an
+// ancestor, and kept until the next change (a changed transform marks its subtree stale).
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -27,15 +29,24 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const glm::quat& r) { localRotation_ = r; }
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
-  void setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = fromEuler(degrees); }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    invalidate();
+  }
+  void setLocalRotation(const glm::quat& r) {
+    localRotation_ = r;
+    invalidate();
+  }
+  void setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    invalidate();
+  }
+  void setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(fromEuler(degrees)); }
   glm::vec3 localEulerAngles() const { return toEuler(localRotation_); }
 
-  glm::vec3 position() const;
-  glm::quat rotation() const;
-  glm::vec3 lossyScale() const;
+  glm::vec3 position() const { return glm::vec3(world().matrix[3]); }
+  glm::quat rotation() const { return world().rotation; }
+  glm::vec3 lossyScale() const { return world().scale; }
   void setPosition(const glm::vec3& world);
   void setRotation(const glm::quat& world);
   glm::vec3 eulerAngles() const { return toEuler(rotation()); }
@@ -49,7 +60,7 @@ class Transform {
   void lookAt(const glm::vec3& target);
 
   glm::mat4 localMatrix() const;
-  glm::mat4 localToWorldMatrix() const;
+  const glm::mat4& localToWorldMatrix() const { return world().matrix; }
   glm::vec3 transformPoint(const glm::vec3& local) const;
   glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -71,12 +82,32 @@ class Transform {
 
  private:
   friend class World;
+  struct WorldPose {
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1.0f};
+  };
+  const WorldPose& world() const {
+    if (stale_) refresh();
+    return world_;
+  }
+  void refresh() const;
+  // Marks this transform and its subtree stale. A stale transform's descendants are all stale,
+  // so the walk stops at the first one it finds already marked.
+  void invalidate() {
+    if (stale_) return;
+    stale_ = true;
+    for (Transform* c : children_) c->invalidate();
+  }
+
   GameObject& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable WorldPose world_;
+  mutable bool stale_ = true;
 };
 
 }  // namespace engine
