@@ -90,6 +90,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
 
   store_ = engine::SqliteStore::open(dataDir_ + "/store.db", w.log());
   eventLog_ = std::make_unique<sdk::EventLog>(dataDir_ + "/events.jsonl");
+  if (!eventLog_->ok()) w.log().error(eventLog_->error() + "; this session's events are not kept");
   w.setService<engine::Store>(store_.get());
 
   // Systems: physics first in the fixed step; tweens and animation in the frame phase.
