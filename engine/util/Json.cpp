@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace engine::json {
 
@@ -25,6 +27,20 @@ std::optional<Json> parse(std::string_view text, std::string* error) {
     if (error) *error = e.what();
     return std::nullopt;
   }
+}
+
+std::optional<std::string> writeCompact(const Json& value) {
+  // Depth first without recursion: (value, its depth) pairs still to look at.
+  std::vector<std::pair<const Json*, int>> pending{{&value, 0}};
+  while (!pending.empty()) {
+    auto [v, depth] = pending.back();
+    pending.pop_back();
+    if (!v->is_structured()) continue;
+    if (depth + 1 > kMaxWriteDepth) return std::nullopt;
+    for (const Json& child : *v)
+      if (child.is_structured()) pending.emplace_back(&child, depth + 1);
+  }
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 const Json* member(const Json& object, std::string_view key) {

@@ -13,6 +13,12 @@ using Json = nlohmann::json;
 // the parser's message.
 std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
 
+// Compact text of a value (invalid UTF-8 in texts replaced), as Json::dump writes it; nullopt for
+// a value nested more than kMaxWriteDepth levels deep, which the writer, being recursive, could
+// not walk without exhausting the stack. Parsing has no such limit.
+constexpr int kMaxWriteDepth = 512;
+std::optional<std::string> writeCompact(const Json& value);
+
 // The member named `key`, compared without regard to ASCII case; an exact match wins over a
 // caseless one. Null when `object` is not an object or has no such member.
 const Json* member(const Json& object, std::string_view key);

@@ -40,7 +40,7 @@ std::optional<StorePageSettings> StorePageSettings::FromJson(const nlohmann::jso
   if (found == doc.end()) return fail("\"applicationId\" is missing");
   if (!found->is_string() || !isApplicationId(found->get<std::string>()))
     return fail("\"applicationId\" must be an identifier such as com.example.game, found " +
-                found->dump());
+                engine::json::writeCompact(*found).value_or("a value nested too deep"));
   StorePageSettings s;
   s.applicationId = found->get<std::string>();
   return s;

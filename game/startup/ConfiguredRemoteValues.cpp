@@ -57,7 +57,13 @@ std::optional<ConfiguredRemoteValues> ConfiguredRemoteValues::FromJson(const nlo
     for (const auto& k : texts)
       if (it.key() == k.name) {
         known = true;
-        *k.field = it->is_string() ? it->get<std::string>() : it->dump();
+        if (it->is_string()) {
+          *k.field = it->get<std::string>();
+        } else if (auto text = engine::json::writeCompact(*it)) {
+          *k.field = std::move(*text);
+        } else {
+          return fail("\"" + it.key() + "\" is nested too deep");
+        }
       }
     if (!known) return fail("unknown key \"" + it.key() + "\"");
   }
@@ -85,10 +91,15 @@ std::optional<ConfiguredRemoteValues> ConfiguredRemoteValues::Load(
   std::string levels;
   if (engine::readTextFile(levelsPath, levels)) {
     auto list = engine::json::parse(levels, &why);
-    if (list && list->is_array())
-      c->dataLevelConfig = list->dump();
+    std::optional<std::string> text;
+    if (list && list->is_array()) text = engine::json::writeCompact(*list);
+    if (text)
+      c->dataLevelConfig = std::move(*text);
     else if (warnings)
-      warnings->push_back(levelsPath + ": not a JSON list of maps (" + (list ? "not a list" : why) +
+      warnings->push_back(levelsPath + ": not a JSON list of maps (" +
+                          (!list              ? why
+                           : list->is_array() ? "nested too deep"
+                                              : "not a list") +
                           "), no level tuning configured");
   }
   return c;

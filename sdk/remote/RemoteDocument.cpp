@@ -14,10 +14,16 @@ std::optional<RemoteDocument::Values> RemoteDocument::parse(std::string_view tex
   }
   Values values;
   for (auto it = doc->begin(); it != doc->end(); ++it) {
-    if (it->is_string())
+    if (it->is_string()) {
       values[it.key()] = it->get<std::string>();
-    else
-      values[it.key()] = it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    } else if (auto text = engine::json::writeCompact(*it)) {
+      values[it.key()] = std::move(*text);
+    } else {
+      if (error)
+        *error = "remote document: \"" + it.key() + "\" is nested more than " +
+                 std::to_string(engine::json::kMaxWriteDepth) + " levels deep";
+      return std::nullopt;
+    }
   }
   return values;
 }

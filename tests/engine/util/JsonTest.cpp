@@ -37,6 +37,41 @@ TEST(Json, DeepNestingParsesWithoutExhaustingTheStack) {
   EXPECT_TRUE(parsed->is_array());
 }
 
+TEST(Json, CompactWritingStopsAtTheDepthItCanWalk) {
+  auto nested = [](int depth, char open, const std::string& inner, char close) {
+    std::string t;
+    for (int i = 0; i < depth; ++i)
+      t += open == '{' ? std::string("{\"a\":") : std::string(1, open);
+    t += inner;
+    t.append(static_cast<std::size_t>(depth), close);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool written;
+  };
+  const Case cases[] = {
+      {"Scalar", "12.5", true},
+      {"Document", R"({"b": [1, {"c": null}], "a": "x"})", true},
+      {"ArraysAtTheLimit", nested(json::kMaxWriteDepth, '[', "", ']'), true},
+      {"ArraysOneBeyond", nested(json::kMaxWriteDepth + 1, '[', "", ']'), false},
+      {"ObjectsOneBeyond", nested(json::kMaxWriteDepth + 1, '{', "1", '}'), false},
+      {"DeepInsideAWideList", "[1, 2, " + nested(100000, '[', "", ']') + ", 3]", false},
+  };
+  for (const Case& c : cases) {
+    auto parsed = json::parse(c.text);
+    ASSERT_TRUE(parsed) << c.name;
+    auto written = json::writeCompact(*parsed);
+    ASSERT_EQ(written.has_value(), c.written) << c.name;
+    if (written) {
+      EXPECT_EQ(*written, parsed->dump()) << c.name;
+    }
+  }
+  // Texts with broken UTF-8 are written with the replacement character, not refused.
+  EXPECT_EQ(json::writeCompact(json::Json("a\xff")), "\"a\xEF\xBF\xBD\"");
+}
+
 TEST(Json, MemberLookupIgnoresCaseAndPrefersTheExactSpelling) {
   Json o = doc(R"({"isShowOA": 1, "ISSHOWOA": 2, "Delay": 3, "listManualIDFA": [1]})");
   EXPECT_EQ(json::member(o, "isShowOA")->get<int>(), 1);

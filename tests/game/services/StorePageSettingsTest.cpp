@@ -40,8 +40,12 @@ TEST_F(StorePageFile, AFaultKeepsTheBuiltInIdentifierAndSaysWhereAndWhy) {
     const char* text;  // null: no file at all; "<folder>": a folder in its place
     const char* fault;
   };
+  // Deeper than a writer can walk: it must not be written back into the warning.
+  const std::string deep =
+      R"({"applicationId": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
   const Case cases[] = {
       {"no file", nullptr, "cannot be read"},
+      {"deeply nested", deep.c_str(), "found a value nested too deep"},
       {"a folder", "<folder>", "cannot be read"},
       {"empty", "", "not JSON"},
       {"broken", R"({"applicationId": "com.example.tide")", "not JSON"},

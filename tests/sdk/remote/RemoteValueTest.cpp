@@ -53,6 +53,15 @@ TEST(RemoteDocument, TextsStayAsTheyAreAndOtherValuesBecomeCompactJson) {
   EXPECT_EQ(values->at("nothing"), "null");
 }
 
+TEST(RemoteDocument, AValueNestedTooDeepToWriteRefusesTheDocument) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  std::string error;
+  EXPECT_FALSE(
+      sdk::RemoteDocument::parse(R"({"isShowOA": 1, "my_mediation": )" + deep + "}", &error));
+  EXPECT_NE(error.find("\"my_mediation\" is nested more than 512 levels deep"), std::string::npos)
+      << error;
+}
+
 TEST(RemoteDocument, AnythingButAnObjectIsRefused) {
   for (const char* text : {"", "[]", "null", "3", "\"x\"", "{\"a\":", "{'a':1}"}) {
     std::string error;
