@@ -53,8 +53,8 @@ bool GameApp::init(std::string* error, bool forPerson) {
   auto remoteProfile = sdk::RemoteConfigProfile::load(content + "/sdk/remote_config.json", content, &why);
   if (!remoteProfile) return fail(why);
   if (!options_.remoteConfig.empty()) remoteProfile->source = options_.remoteConfig;
-  std::string reviewText;
-  engine::readTextFile(content + "/sdk/review.json", reviewText);
+  const auto review = sdk::ReviewProfile::Load(content + "/sdk/review.json", &why);
+  if (!review) return fail(why);
   std::string storePageWarning;
   const StorePageSettings storePage =
       StorePageSettings::Load(content + "/settings/store.json", &storePageWarning);
@@ -114,7 +114,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
   w.emplaceService<sdk::AdjustSdk>(eventLog_.get());
   w.emplaceService<sdk::RemoteConfig>(w, *remoteProfile);
   w.emplaceService<sdk::SocialSdk>(w, sdk::SocialSdkProfile{}, eventLog_.get());
-  w.emplaceService<sdk::ReviewService>(w, sdk::ReviewProfile::FromJson(reviewText));
+  w.emplaceService<sdk::ReviewService>(w, *review);
 
   LoadingSceneBuilder::Register(w, content, storePage);
   GameSceneHooks hooks;

@@ -42,6 +42,12 @@ int addHeld(int a, long long b) {
   return static_cast<int>(sum);
 }
 
+// A score past the largest float is held there: an infinite one would be saved, and shown, as
+// such.
+float heldScore(float v) {
+  return v > std::numeric_limits<float>::max() ? std::numeric_limits<float>::max() : v;
+}
+
 void setText(engine::Text* label, const std::string& text) {
   if (label) label->text = text;
 }
@@ -117,7 +123,7 @@ void PointControl::update() {
 }
 
 void PointControl::AddPoint(float amount) {
-  score += amount;
+  score = heldScore(score + amount);
   setText(scoreText, ToKMB(score));
   setText(scoreAddText, withSign('+', ToKMB(amount)));
   s.kill();
@@ -139,7 +145,7 @@ void PointControl::AddPoint(float amount) {
 
 void PointControl::DoubleSpeed() {
   setText(addScoreDouble, ToKMB(score));
-  score = score * 2;
+  score = heldScore(score * 2);
   auto* tweens = world().system<engine::TweenSystem>();
   if (!addScoreDoubleRect || !tweens) {
     setText(scoreText, ToKMB(score));

@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/util/Json.h"
+#include "engine/util/TextFile.h"
 
 namespace sdk {
 
@@ -18,6 +19,20 @@ ReviewProfile ReviewProfile::FromJson(std::string_view text) {
       std::max(0.0, engine::json::getDouble(*doc, "requestLatency", p.requestLatency));
   p.launchLatency = std::max(0.0, engine::json::getDouble(*doc, "launchLatency", p.launchLatency));
   return p;
+}
+
+std::optional<ReviewProfile> ReviewProfile::Load(const std::string& path, std::string* error) {
+  std::string text, why;
+  if (!engine::readTextFile(path, text)) {
+    if (error) *error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  auto doc = engine::json::parse(text, &why);
+  if (!doc || !doc->is_object()) {
+    if (error) *error = path + ": " + (doc ? std::string("not a JSON object") : why);
+    return std::nullopt;
+  }
+  return FromJson(text);
 }
 
 ReviewService::ReviewService(engine::World& world, ReviewProfile profile)

@@ -209,6 +209,20 @@ TEST_F(Points, DoublingShowsTheGainAndTheLabelWhenThePopupLands) {
   EXPECT_FALSE(points().addScoreDoubleRect->gameObject().activeSelf());
 }
 
+// Doubling or adding past the largest float holds the score there: an infinite score would be
+// saved as such and could not be told from damage when read back.
+TEST_F(Points, AScorePastTheLargestFloatIsHeldThere) {
+  const float kMax = std::numeric_limits<float>::max();
+  scene.store.setFloat("SCORE", kMax / 1.5f);
+  Build();
+  points().DoubleSpeed();
+  EXPECT_EQ(points().score, kMax);
+  points().AddPoint(kMax);
+  EXPECT_EQ(points().score, kMax);
+  scene.world.applicationPause(true);
+  EXPECT_EQ(scene.store.getFloat("SCORE"), kMax);
+}
+
 TEST_F(Points, DoublingNothingLeavesNothing) {
   Build();
   points().DoubleSpeed();

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/core/World.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -14,6 +18,37 @@ TEST(ReviewService, ProfileReadsItsMembersAndKeepsDefaultsForTheRest) {
   EXPECT_DOUBLE_EQ(p.requestLatency, sdk::ReviewProfile{}.requestLatency);
   auto bad = sdk::ReviewProfile::FromJson("not json");
   EXPECT_FALSE(bad.requestFails);
+}
+
+TEST(ReviewService, AProfileFileThatCannotBeUsedIsNamedWithItsFault) {
+  tide_test::TempFolder dir("tide-review");
+  const std::string path = (dir / "review.json").string();
+  dir.write("review.json", R"({"launchFails": true})");
+  std::string error;
+  auto good = sdk::ReviewProfile::Load(path, &error);
+  ASSERT_TRUE(good) << error;
+  EXPECT_TRUE(good->launchFails);
+
+  struct Case {
+    const char* name;
+    const char* text;  // null: no file; "<folder>": a folder in its place
+    const char* fault;
+  };
+  const Case cases[] = {{"Missing", nullptr, "cannot be read"},
+                        {"Folder", "<folder>", "cannot be read"},
+                        {"Garbage", "{\"launchFails\": tru", "parse error"},
+                        {"List", "[true]", "not a JSON object"}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(path);
+    if (c.text && std::string(c.text) == "<folder>")
+      std::filesystem::create_directory(path);
+    else if (c.text)
+      dir.write("review.json", c.text);
+    error.clear();
+    EXPECT_FALSE(sdk::ReviewProfile::Load(path, &error)) << c.name;
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
+  }
 }
 
 TEST(ReviewService, AnswersArriveAfterTheLatencyAndInformationWorksOnce) {
