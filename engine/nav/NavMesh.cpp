@@ -142,6 +142,31 @@ struct NavMesh::Impl {
   mutable std::vector<dtPolyRef> pathPolys = std::vector<dtPolyRef>(kMaxPathPolys);
   mutable std::vector<float> straight = std::vector<float>(kMaxCorners * 3);
 
+  // The polygon graph, laid out once at build time: Detour's own search finds each step's
+  // portal by walking link lists and decoding references, which is most of a query's time.
+  // Edges of polygon i are edges[first[i]] .. edges[first[i + 1]].
+  struct Edge {
+    int to;
+    glm::vec3 mid;  // middle of the shared portal (the link's end point for a link polygon)
+  };
+  dtPolyRef refBase = 0;
+  std::vector<int> first;
+  std::vector<Edge> edges;
+  // Search state per polygon, reset lazily by stamping it with the query's number.
+  struct Node {
+    unsigned stamp = 0;
+    bool closed = false;
+    int parent = -1;
+    float cost = 0, total = 0;
+    glm::vec3 pos{0.0f};
+  };
+  mutable std::vector<Node> nodes;
+  mutable std::vector<std::pair<float, int>> open;  // min-heap on total, stale entries skipped
+  mutable unsigned stamp = 0;
+
+  void layOutGraph(const dtNavMesh& m);
+  int search(dtPolyRef startRef, dtPolyRef endRef, const float start[3], const float end[3]) const;
+
   bool snap(const glm::vec3& p, dtPolyRef& ref, float out[3]) const {
     const float c[3] = {p.x, p.y, p.z};
     ref = 0;
@@ -153,6 +178,137 @@ struct NavMesh::Impl {
     return true;
   }
 };
+
+void NavMesh::Impl::layOutGraph(const dtNavMesh& m) {
+  const dtMeshTile* tile = m.getTile(0);
+  if (!tile || !tile->header) return;
+  refBase = m.getPolyRefBase(tile);
+  const int n = tile->header->polyCount;
+  auto passes = [this](const dtPoly& p) {
+    return (p.flags & filter.getIncludeFlags()) != 0 && (p.flags & filter.getExcludeFlags()) == 0;
+  };
+  auto vert = [tile](int v) {
+    const float* p = &tile->verts[v * 3];
+    return glm::vec3(p[0], p[1], p[2]);
+  };
+  first.assign(static_cast<std::size_t>(n) + 1, 0);
+  edges.clear();
+  for (int i = 0; i < n; ++i) {
+    first[static_cast<std::size_t>(i)] = static_cast<int>(edges.size());
+    const dtPoly& from = tile->polys[i];
+    if (!passes(from)) continue;
+    for (unsigned int k = from.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+      const dtLink& l = tile->links[k];
+      if (!l.ref) continue;
+      const int to = static_cast<int>(m.decodePolyIdPoly(l.ref));
+      const dtPoly& next = tile->polys[to];
+      if (!passes(next)) continue;
+      bool seen = false;  // the portal to a neighbour is the first link to it
+      for (int e = first[static_cast<std::size_t>(i)]; e < static_cast<int>(edges.size()); ++e)
+        seen = seen || edges[static_cast<std::size_t>(e)].to == to;
+      if (seen) continue;
+      glm::vec3 mid;
+      if (from.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) {
+        mid = vert(from.verts[l.edge]);
+      } else if (next.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) {
+        bool found = false;
+        for (unsigned int b = next.firstLink; b != DT_NULL_LINK && !found; b = tile->links[b].next)
+          if (tile->links[b].ref == (refBase | static_cast<dtPolyRef>(i))) {
+            mid = vert(next.verts[tile->links[b].edge]);
+            found = true;
+          }
+        if (!found) continue;
+      } else {
+        const int a = from.verts[l.edge], b = from.verts[(l.edge + 1) % from.vertCount];
+        mid = (vert(a) + vert(b)) * 0.5f;
+      }
+      edges.push_back({to, mid});
+    }
+  }
+  first[static_cast<std::size_t>(n)] = static_cast<int>(edges.size());
+  nodes.assign(static_cast<std::size_t>(n), Node{});
+  open.reserve(static_cast<std::size_t>(n) * 2);
+}
+
+// A* from the start polygon to the end one, scored as Detour scores it (steps between portal
+// middles, a point keeping the portal it was first reached through; the end point closes the
+// last step), but with the distance left weighted above 1. Fills pathPolys and answers its
+// length, 0 when the end cannot be reached.
+int NavMesh::Impl::search(dtPolyRef startRef, dtPolyRef endRef, const float start[3],
+                          const float end[3]) const {
+  const int n = static_cast<int>(nodes.size());
+  const int s = static_cast<int>(mesh->decodePolyIdPoly(startRef));
+  const int e = static_cast<int>(mesh->decodePolyIdPoly(endRef));
+  if (s < 0 || s >= n || e < 0 || e >= n) return 0;
+  const glm::vec3 goal(end[0], end[1], end[2]);
+  // The corridor may cost up to a fifth more than the cheapest (the corners are pulled straight
+  // afterwards anyway); in return a search along a strip cut into squares stays near the line
+  // to the goal instead of opening nearly every square of it.
+  constexpr float kHeuristicScale = 1.2f;
+  if (++stamp == 0) {  // wrapped: old stamps could collide
+    for (Node& nd : nodes) nd.stamp = 0;
+    stamp = 1;
+  }
+  auto node = [this](int i) -> Node& {
+    Node& nd = nodes[static_cast<std::size_t>(i)];
+    if (nd.stamp != stamp) nd = Node{stamp, false, -1, 0, 0, glm::vec3(0.0f)};
+    return nd;
+  };
+  auto fresh = [this](int i) { return nodes[static_cast<std::size_t>(i)].stamp != stamp; };
+  const auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
+    return a.first > b.first;
+  };
+  open.clear();
+  Node& sn = node(s);
+  sn.pos = glm::vec3(start[0], start[1], start[2]);
+  sn.total = glm::distance(sn.pos, goal) * kHeuristicScale;
+  open.emplace_back(sn.total, s);
+  bool reached = false;
+  while (!open.empty()) {
+    std::pop_heap(open.begin(), open.end(), later);
+    const auto [f, best] = open.back();
+    open.pop_back();
+    Node& bn = nodes[static_cast<std::size_t>(best)];
+    if (bn.closed || f != bn.total) continue;
+    bn.closed = true;
+    if (best == e) {
+      reached = true;
+      break;
+    }
+    for (int k = first[static_cast<std::size_t>(best)];
+         k < first[static_cast<std::size_t>(best) + 1]; ++k) {
+      const Edge& ed = edges[static_cast<std::size_t>(k)];
+      if (ed.to == bn.parent) continue;
+      const bool isNew = fresh(ed.to);
+      Node& nn = node(ed.to);
+      if (isNew) nn.pos = ed.mid;
+      float cost, heuristic;
+      if (ed.to == e) {
+        cost = bn.cost + glm::distance(bn.pos, nn.pos) + glm::distance(nn.pos, goal);
+        heuristic = 0;
+      } else {
+        cost = bn.cost + glm::distance(bn.pos, nn.pos);
+        heuristic = glm::distance(nn.pos, goal) * kHeuristicScale;
+      }
+      const float total = cost + heuristic;
+      if (!isNew && total >= nn.total) continue;
+      nn.parent = best;
+      nn.cost = cost;
+      nn.total = total;
+      nn.closed = false;
+      open.emplace_back(total, ed.to);
+      std::push_heap(open.begin(), open.end(), later);
+    }
+  }
+  if (!reached) return 0;
+  int count = 0;
+  for (int i = e; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent) ++count;
+  if (count > kMaxPathPolys) return 0;
+  int at = count;
+  for (int i = e; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent)
+    pathPolys[static_cast<std::size_t>(--at)] = refBase | static_cast<dtPolyRef>(i);
+  return count;
+}
 
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
@@ -371,6 +527,7 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
   next->extents[2] = s.queryExtents.z;
   next->mesh = std::move(mesh);
   next->query = std::move(query);
+  next->layOutGraph(*next->mesh);
   impl_ = std::move(next);
   return true;
 }
@@ -384,17 +541,13 @@ bool NavMesh::findPath(const glm::vec3& from, const glm::vec3& to,
   float start[3], end[3];
   if (!im.snap(from, startRef, start) || !im.snap(to, endRef, end)) return false;
 
-  int count = 0;
-  dtStatus st = im.query->findPath(startRef, endRef, start, end, &im.filter, im.pathPolys.data(),
-                                   &count, kMaxPathPolys);
-  // A partial corridor leads to the floor nearest the target, not to it.
-  if (dtStatusFailed(st) || dtStatusDetail(st, DT_PARTIAL_RESULT) || count <= 0 ||
-      im.pathPolys[static_cast<std::size_t>(count - 1)] != endRef)
-    return false;
+  // Only a whole corridor counts: a partial one leads to the floor nearest the target.
+  const int count = im.search(startRef, endRef, start, end);
+  if (count <= 0) return false;
 
   int n = 0;
-  st = im.query->findStraightPath(start, end, im.pathPolys.data(), count, im.straight.data(),
-                                  nullptr, nullptr, &n, kMaxCorners);
+  dtStatus st = im.query->findStraightPath(start, end, im.pathPolys.data(), count,
+                                           im.straight.data(), nullptr, nullptr, &n, kMaxCorners);
   if (dtStatusFailed(st) || n < 1) return false;
   corners.reserve(static_cast<std::size_t>(n) + 1);
   for (int i = 0; i < n; ++i)

@@ -199,6 +199,24 @@ TEST(NavMesh, ClimbLinkJoinsATowerTopToItsFoot) {
   EXPECT_NEAR(corners.back().y, 0, 0.5f);
 }
 
+// A one-way link is walked its own way only: with no other way down, the top cannot reach
+// the floor, while the floor still reaches the top.
+TEST(NavMesh, OneWayLinkIsNotWalkedBackwards) {
+  Log log;
+  std::vector<NavBox> boxes{floorBox({0, 0, 0}, {40, 1, 20}),
+                            NavBox{{0, 3, 0}, {5, 6, 5}, 0, NavBox::Kind::Walkable}};
+  NavMesh mesh;
+  const NavLink up{{3.4f, 0.3f, 0}, {1.6f, 6.3f, 0}, 0.6f, false};
+  ASSERT_TRUE(mesh.build(boxes, NavBuildSettings{}, log, {up}));
+  ASSERT_EQ(mesh.linkCount(), 1);
+  std::vector<glm::vec3> corners;
+  const glm::vec3 top{0, 6, 0};
+  ASSERT_TRUE(mesh.findPath({15, 0, 0}, top, corners));
+  EXPECT_NEAR(corners.back().y, 6, 0.5f);
+  EXPECT_FALSE(mesh.findPath(top, {15, 0, 0}, corners));
+  EXPECT_TRUE(corners.empty());
+}
+
 TEST(NavMesh, TallBoxesLeaveNoFloorInsideThem) {
   Log log;
   NavMesh mesh;
