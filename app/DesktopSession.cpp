@@ -7,7 +7,6 @@
 #include "app/GameApp.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/SoundRecipe.h"
-#include "engine/camera/Camera.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiEventSystem.h"
 #include "game/economy/MobileButtonHandler.h"
@@ -26,21 +25,6 @@ struct Keys {
     return len > 0 ? d / len : d;
   }
 };
-
-platform::ViewPose viewOf(engine::World& world) {
-  platform::ViewPose pose;
-  for (engine::Camera* cam : world.findObjectsOfType<engine::Camera>()) {
-    if (!cam->isActiveAndEnabled()) continue;
-    pose.position = cam->transform().position();
-    pose.rotation = cam->transform().rotation();
-    pose.fieldOfView = cam->fieldOfView();
-    return pose;
-  }
-  // The loading scene has no camera: look at the sea.
-  pose.position = {0, 6, 0};
-  pose.rotation = engine::fromEuler({15, -90, 0});
-  return pose;
-}
 
 // The touch controls of the active scene, looked up again only when the scene changes.
 struct TouchControls {
@@ -176,7 +160,7 @@ DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
         ui->setScreenSize({static_cast<float>(host.window().width()),
                            static_cast<float>(host.window().height())});
       app_.step(1.0 / 60.0);
-      host.render(world, viewOf(world), {});
+      host.render(world, platform::cameraView(world), {});
       // Swapped like a shown frame (the driver otherwise holds every frame's buffers), all but
       // the last, which is read back.
       if (f + 1 < opt.frames) host.window().swap();
@@ -203,7 +187,7 @@ DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
     // Keys reach the game only while nothing covers it, as touches do.
     applyKeys(touchControls.find(world), app_.covered() ? Keys{} : keys, keyJumpHeld);
     app_.step(paused ? 0.0 : dt);
-    host.render(world, viewOf(world), drawPause);
+    host.render(world, platform::cameraView(world), drawPause);
     host.window().swap();
   }
   world.setService<engine::AudioBackend>(nullptr);

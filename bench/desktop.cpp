@@ -17,23 +17,10 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "app/ScriptedPlayer.h"
-#include "engine/camera/Camera.h"
 #include "engine/ui/UiEventSystem.h"
 #include "platform/desktop/DesktopHost.h"
 
 namespace {
-
-platform::ViewPose viewOf(engine::World& world) {
-  platform::ViewPose pose;
-  for (engine::Camera* cam : world.findObjectsOfType<engine::Camera>()) {
-    if (!cam->isActiveAndEnabled()) continue;
-    pose.position = cam->transform().position();
-    pose.rotation = cam->transform().rotation();
-    pose.fieldOfView = cam->fieldOfView();
-    break;
-  }
-  return pose;
-}
 
 void BM_DesktopFrame(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -75,7 +62,7 @@ void BM_DesktopFrame(benchmark::State& state) {
     if (ui) ui->setScreenSize({static_cast<float>(width), static_cast<float>(height)});
     app.step(1.0 / 60.0);
     auto t1 = std::chrono::steady_clock::now();
-    host.render(world, viewOf(world), {});
+    host.render(world, platform::cameraView(world), {});
     host.window().swap();
     host.window().finish();
     auto t2 = std::chrono::steady_clock::now();

@@ -4,9 +4,24 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/camera/Camera.h"
 #include "engine/render/ShapeRenderer.h"
 
 namespace platform {
+
+ViewPose cameraView(engine::World& world) {
+  ViewPose pose;
+  for (engine::Camera* cam : world.findObjectsOfType<engine::Camera>()) {
+    if (!cam->isActiveAndEnabled()) continue;
+    pose.position = cam->transform().position();
+    pose.rotation = cam->transform().rotation();
+    pose.fieldOfView = cam->fieldOfView();
+    return pose;
+  }
+  pose.position = {0, 6, 0};
+  pose.rotation = engine::fromEuler({15, -90, 0});
+  return pose;
+}
 
 glm::mat4 viewMatrix(const ViewPose& pose) {
   glm::vec3 forward = pose.rotation * glm::vec3(0, 0, 1);
@@ -19,7 +34,8 @@ glm::mat4 projectionMatrix(const ViewPose& pose, float aspect) {
 }
 
 bool DesktopHost::open(const Options& options, std::string* error) {
-  if (!window_.open("Tide Runner", options.width, options.height, options.visible, error)) return false;
+  if (!window_.open("Tide Runner", options.width, options.height, options.visible, error))
+    return false;
   scene_ = std::make_unique<SceneRenderer>(window_.gl());
   canvas_ = std::make_unique<Canvas2D>(window_.gl());
   if (!scene_->init(window_.gles(), error)) return false;
@@ -27,7 +43,8 @@ bool DesktopHost::open(const Options& options, std::string* error) {
   return true;
 }
 
-void DesktopHost::render(engine::World& world, const ViewPose& view, const std::function<void(Canvas2D&)>& overlay) {
+void DesktopHost::render(engine::World& world, const ViewPose& view,
+                         const std::function<void(Canvas2D&)>& overlay) {
   const GlApi& gl = window_.gl();
   int w = window_.width(), h = window_.height();
   gl.Viewport(0, 0, w, h);
@@ -43,8 +60,8 @@ void DesktopHost::render(engine::World& world, const ViewPose& view, const std::
   canvas_->flush();
 }
 
-void DesktopHost::drawTextMeshes(engine::World& world, const glm::mat4& viewProj, const ViewPose& view, int w,
-                                 int h) {
+void DesktopHost::drawTextMeshes(engine::World& world, const glm::mat4& viewProj,
+                                 const ViewPose& view, int w, int h) {
   // Signs and floating labels: drawn at their projected point, sized by distance, far ones
   // first. They are not hidden behind nearer geometry.
   struct Label {
@@ -54,7 +71,8 @@ void DesktopHost::drawTextMeshes(engine::World& world, const glm::mat4& viewProj
     const engine::TextMesh* mesh;
   };
   std::vector<Label> labels;
-  const float focal = static_cast<float>(h) * 0.5f / std::tan(glm::radians(view.fieldOfView) * 0.5f);
+  const float focal =
+      static_cast<float>(h) * 0.5f / std::tan(glm::radians(view.fieldOfView) * 0.5f);
   for (const engine::TextMesh* t : world.findObjectsOfType<engine::TextMesh>()) {
     if (!t->isActiveAndEnabled() || t->text.empty()) continue;
     glm::vec4 clip = viewProj * glm::vec4(t->transform().position(), 1.0f);
@@ -63,14 +81,17 @@ void DesktopHost::drawTextMeshes(engine::World& world, const glm::mat4& viewProj
     if (std::abs(ndc.x) > 1.3f || std::abs(ndc.y) > 1.3f) continue;
     float size = std::min(t->height * focal / clip.w, static_cast<float>(h) * 0.2f);
     if (size < 6.0f) continue;
-    glm::vec2 at((ndc.x * 0.5f + 0.5f) * static_cast<float>(w), (0.5f - ndc.y * 0.5f) * static_cast<float>(h));
+    glm::vec2 at((ndc.x * 0.5f + 0.5f) * static_cast<float>(w),
+                 (0.5f - ndc.y * 0.5f) * static_cast<float>(h));
     labels.push_back({clip.w, at, size, t});
   }
-  std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.depth > b.depth; });
+  std::sort(labels.begin(), labels.end(),
+            [](const Label& a, const Label& b) { return a.depth > b.depth; });
   for (const Label& l : labels) {
     float width = canvas_->measure(l.mesh->text, l.size);
     glm::vec2 topLeft = l.at - glm::vec2(width * 0.5f, l.size * 0.5f);
-    canvas_->rect(topLeft - glm::vec2(l.size * 0.2f), topLeft + glm::vec2(width, l.size) + glm::vec2(l.size * 0.2f),
+    canvas_->rect(topLeft - glm::vec2(l.size * 0.2f),
+                  topLeft + glm::vec2(width, l.size) + glm::vec2(l.size * 0.2f),
                   {0, 0, 0, 0.35f * l.mesh->color.a});
     canvas_->text(topLeft, l.mesh->text, l.size, l.mesh->color);
   }

@@ -38,15 +38,21 @@ class DesktopHost {
   UiRenderer& ui() { return ui_; }
 
   // Draws one frame of `world` seen from `view`, then its UI tree; `overlay` draws 2D on top.
-  void render(engine::World& world, const ViewPose& view, const std::function<void(Canvas2D&)>& overlay);
+  void render(engine::World& world, const ViewPose& view,
+              const std::function<void(Canvas2D&)>& overlay);
 
  private:
-  void drawTextMeshes(engine::World& world, const glm::mat4& viewProj, const ViewPose& view, int w, int h);
+  void drawTextMeshes(engine::World& world, const glm::mat4& viewProj, const ViewPose& view, int w,
+                      int h);
   DesktopWindow window_;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<Canvas2D> canvas_;
   UiRenderer ui_;
 };
+
+// The view of the world's first active camera; without one (the loading scene) a look at the
+// sea from the shore.
+ViewPose cameraView(engine::World& world);
 
 // View and projection for the engine's axes (+x right, +y up, +z forward).
 glm::mat4 viewMatrix(const ViewPose& pose);

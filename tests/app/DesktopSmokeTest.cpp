@@ -9,7 +9,6 @@
 #include <map>
 
 #include "app/GameApp.h"
-#include "engine/camera/Camera.h"
 #include "engine/ui/UiEventSystem.h"
 #include "platform/desktop/DesktopHost.h"
 
@@ -23,8 +22,12 @@ namespace {
 // so allocations made inside driver calls are not counted as leaks.
 struct DriverCalls {
 #ifdef __SANITIZE_ADDRESS__
-  DriverCalls() { __lsan_disable(); }
-  ~DriverCalls() { __lsan_enable(); }
+  DriverCalls() {
+    __lsan_disable();
+  }
+  ~DriverCalls() {
+    __lsan_enable();
+  }
 #else
   DriverCalls() {}
   ~DriverCalls() {}
@@ -42,17 +45,6 @@ double busyShare(const std::vector<unsigned char>& rgb) {
     top = std::max(top, n);
   }
   return total ? 1.0 - static_cast<double>(top) / total : 0.0;
-}
-
-platform::ViewPose view(engine::World& w) {
-  platform::ViewPose pose;
-  for (auto* cam : w.findObjectsOfType<engine::Camera>()) {
-    pose.position = cam->transform().position();
-    pose.rotation = cam->transform().rotation();
-    pose.fieldOfView = cam->fieldOfView();
-    break;
-  }
-  return pose;
 }
 
 }  // namespace
@@ -86,7 +78,7 @@ TEST(DesktopSmoke, DrawsTheLoadingScreenThenTheGameWithItsHud) {
     if (auto* ui = w.system<engine::UiEventSystem>()) ui->setScreenSize({1280, 720});
     app.step(1.0 / 60);
     DriverCalls driver;
-    host.render(w, view(w), {});
+    host.render(w, platform::cameraView(w), {});
   };
 
   for (int i = 0; i < 20; ++i) frame();
