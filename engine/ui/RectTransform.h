@@ -55,6 +55,14 @@ class RectTransform : public Component {
   // True when the screen point lies in the element's screen rectangle.
   bool containsScreenPoint(glm::vec2 screen) const { return screenRect().contains(screen); }
 
+  // Sets the anchors, anchoredPosition and sizeDelta at once; answers this element.
+  RectTransform& place(glm::vec2 min, glm::vec2 max, glm::vec2 position, glm::vec2 delta) {
+    anchorMin = min;
+    anchorMax = max;
+    anchoredPosition = position;
+    sizeDelta = delta;
+    return *this;
+  }
   // Sets sizeDelta so that size() becomes `size` under the current anchors.
   void setSize(glm::vec2 size);
 

@@ -146,12 +146,7 @@ engine::TextMesh& addSign(engine::GameObject& root, const std::string& name,
 
 engine::RectTransform& uiRect(engine::GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax,
                               glm::vec2 position, glm::vec2 sizeDelta) {
-  auto& r = o.addComponent<engine::RectTransform>();
-  r.anchorMin = anchorMin;
-  r.anchorMax = anchorMax;
-  r.anchoredPosition = position;
-  r.sizeDelta = sizeDelta;
-  return r;
+  return o.addComponent<engine::RectTransform>().place(anchorMin, anchorMax, position, sizeDelta);
 }
 
 // Systems the game's components rely on, added once per world.

@@ -17,12 +17,7 @@ engine::RectTransform& element(engine::World& world, const std::string& name,
                                engine::GameObject& parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
                                glm::vec2 position, glm::vec2 size) {
   engine::GameObject& o = world.createObject(name, &parent.transform());
-  auto& r = o.addComponent<engine::RectTransform>();
-  r.anchorMin = anchorMin;
-  r.anchorMax = anchorMax;
-  r.anchoredPosition = position;
-  r.sizeDelta = size;
-  return r;
+  return o.addComponent<engine::RectTransform>().place(anchorMin, anchorMax, position, size);
 }
 
 engine::Text& label(engine::World& world, engine::GameObject& parent, const std::string& text,
