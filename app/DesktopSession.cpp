@@ -12,19 +12,10 @@
 #include "game/economy/MobileButtonHandler.h"
 #include "game/economy/TouchInputHandler.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/KeyboardControls.h"
 #include "platform/desktop/SdlAudioBackend.h"
 
 namespace {
-
-struct Keys {
-  bool left = false, right = false, up = false, down = false, jump = false;
-  glm::vec2 direction() const {
-    glm::vec2 d(static_cast<float>(right) - static_cast<float>(left),
-                static_cast<float>(up) - static_cast<float>(down));
-    float len = glm::length(d);
-    return len > 0 ? d / len : d;
-  }
-};
 
 // The touch controls of the active scene, looked up again only when the scene changes.
 struct TouchControls {
@@ -41,11 +32,11 @@ struct TouchControls {
 };
 
 // Keys steer the on-screen controls, so the game sees one input whichever the player uses.
-void applyKeys(TouchInputHandler* touch, const Keys& keys, bool& keyJumpHeld) {
+void applyKeys(TouchInputHandler* touch, glm::vec2 direction, bool jump, bool& keyJumpHeld) {
   if (!touch) return;
-  if (touch->joystick) touch->joystick->setExternalDirection(keys.direction());
+  if (touch->joystick) touch->joystick->setExternalDirection(direction);
   if (touch->btnJump) {
-    if (keys.jump) {
+    if (jump) {
       touch->btnJump->buttonPressed = touch->btnJump->direction;
       keyJumpHeld = true;
     } else if (keyJumpHeld) {
@@ -59,6 +50,12 @@ void applyKeys(TouchInputHandler* touch, const Keys& keys, bool& keyJumpHeld) {
 
 struct DesktopSession::Impl {
   platform::DesktopHost host;
+  platform::SdlAudioBackend audio;
+  bool audioOn = false;
+  platform::KeyboardControls keys;
+  TouchControls touchControls;
+  bool keyJumpHeld = false;
+  bool running = true;
 };
 
 DesktopSession::DesktopSession() : impl_(std::make_unique<Impl>()) {}
@@ -78,118 +75,112 @@ DesktopSession::Result DesktopSession::open(const CommandLine& opt, std::string*
   return Result::Finished;
 }
 
-DesktopSession::Result DesktopSession::run(GameApp& app_, std::string* why) {
-  const CommandLine& opt = app_.options();
-  const bool shot = !opt.screenshot.empty();
-  platform::DesktopHost& host = impl_->host;
+DesktopSession::Result DesktopSession::run(GameApp& app, std::string* why) {
+  if (!app.options().screenshot.empty()) return takeScreenshot(app, why);
+  startSound(app);
+  playInWindow(app);
+  stopSound(app);
+  return Result::Finished;
+}
+
+void DesktopSession::startSound(GameApp& app) {
+  engine::World& world = app.world();
   std::string error;
-  engine::World& world = app_.world();
-
-  platform::SdlAudioBackend audio;
-  if (!shot && audio.open(&error)) {
-    for (const auto& r : app_.soundRecipes()) audio.addClip(r);
-    world.setService<engine::AudioBackend>(&audio);
-  } else if (!shot) {
+  if (!impl_->audio.open(&error)) {
     world.log().warning("Playing without sound: " + error);
+    return;
   }
+  for (const auto& r : app.soundRecipes()) impl_->audio.addClip(r);
+  world.setService<engine::AudioBackend>(&impl_->audio);
+  impl_->audioOn = true;
+}
 
-  auto* ui = world.system<engine::UiEventSystem>();
-  Keys keys;
-  TouchControls touchControls;
-  bool keyJumpHeld = false, running = true, paused = false;
-  auto toScreen = [&](float x, float y) {
+void DesktopSession::stopSound(GameApp& app) {
+  if (impl_->audioOn) app.world().setService<engine::AudioBackend>(nullptr);
+  impl_->audioOn = false;
+}
+
+void DesktopSession::fitUiToWindow(GameApp& app) {
+  if (auto* ui = app.world().system<engine::UiEventSystem>())
+    ui->setScreenSize({static_cast<float>(impl_->host.window().width()),
+                       static_cast<float>(impl_->host.window().height())});
+}
+
+DesktopSession::Result DesktopSession::takeScreenshot(GameApp& app, std::string* why) {
+  const CommandLine& opt = app.options();
+  platform::DesktopHost& host = impl_->host;
+  engine::World& world = app.world();
+  for (int f = 0; f < opt.frames; ++f) {
+    host.window().pumpEvents({});
+    fitUiToWindow(app);
+    app.step(1.0 / 60.0);
+    host.render(world, platform::cameraView(world), {});
+    // Swapped like a shown frame (the driver otherwise holds every frame's buffers), all but
+    // the last, which is read back.
+    if (f + 1 < opt.frames) host.window().swap();
+  }
+  std::string error;
+  if (!host.window().savePng(opt.screenshot, &error)) {
+    if (why) *why = error;
+    return Result::Failed;
+  }
+  std::printf("saved %s after %d frames (%s)\n", opt.screenshot.c_str(), opt.frames,
+              host.window().rendererName().c_str());
+  return Result::Finished;
+}
+
+platform::WindowEvents DesktopSession::windowEvents(GameApp& app) {
+  platform::DesktopHost& host = impl_->host;
+  auto* ui = app.world().system<engine::UiEventSystem>();
+  auto toScreen = [&host](float x, float y) {
     return glm::vec2(x, static_cast<float>(host.window().height()) - y);  // the UI is y-up
   };
   platform::WindowEvents ev;
-  ev.quit = [&] { running = false; };
-  ev.pointerDown = [&](int id, float x, float y) {
+  ev.quit = [this] { impl_->running = false; };
+  ev.pointerDown = [ui, toScreen](int id, float x, float y) {
     if (ui) ui->pointerDown(id, toScreen(x, y));
   };
-  ev.pointerMove = [&](int id, float x, float y) {
+  ev.pointerMove = [ui, toScreen](int id, float x, float y) {
     if (ui) ui->pointerMove(id, toScreen(x, y));
   };
-  ev.pointerUp = [&](int id, float x, float y) {
+  ev.pointerUp = [ui, toScreen](int id, float x, float y) {
     if (ui) ui->pointerUp(id, toScreen(x, y));
   };
-  ev.focus = [&](bool focused) { app_.focus(focused); };
-  ev.minimize = [&](bool minimized) { app_.pause(minimized); };
-  ev.key = [&](int sc, bool down) {
-    switch (sc) {
-      case SDL_SCANCODE_A:
-      case SDL_SCANCODE_LEFT:
-        keys.left = down;
-        break;
-      case SDL_SCANCODE_D:
-      case SDL_SCANCODE_RIGHT:
-        keys.right = down;
-        break;
-      case SDL_SCANCODE_W:
-      case SDL_SCANCODE_UP:
-        keys.up = down;
-        break;
-      case SDL_SCANCODE_S:
-      case SDL_SCANCODE_DOWN:
-        keys.down = down;
-        break;
-      case SDL_SCANCODE_SPACE:
-        keys.jump = down;
-        break;
-      case SDL_SCANCODE_ESCAPE:
-        // Freezes the game on screen; leaving the app (minimise) is what the game hears as a pause.
-        if (down) paused = !paused;
-        break;
-      default:
-        break;
-    }
-  };
+  ev.focus = [&app](bool focused) { app.focus(focused); };
+  ev.minimize = [&app](bool minimized) { app.pause(minimized); };
+  ev.key = [this](int scancode, bool down) { impl_->keys.key(scancode, down); };
+  return ev;
+}
 
-  auto drawPause = [&](platform::Canvas2D& c) {
-    if (!paused) return;
-    float w = static_cast<float>(host.window().width()),
-          h = static_cast<float>(host.window().height());
-    c.rect({0, 0}, {w, h}, {0, 0, 0, 0.45f});
-    float size = h * 0.08f;
-    const char* label = "PAUSED - press Escape";
-    c.text({(w - c.measure(label, size)) * 0.5f, h * 0.45f}, label, size, {1, 1, 1, 1});
-  };
+void DesktopSession::drawPause(platform::Canvas2D& c) {
+  if (!impl_->keys.paused) return;
+  platform::DesktopWindow& window = impl_->host.window();
+  float w = static_cast<float>(window.width()), h = static_cast<float>(window.height());
+  c.rect({0, 0}, {w, h}, {0, 0, 0, 0.45f});
+  float size = h * 0.08f;
+  const char* label = "PAUSED - press Escape";
+  c.text({(w - c.measure(label, size)) * 0.5f, h * 0.45f}, label, size, {1, 1, 1, 1});
+}
 
-  if (shot) {
-    for (int f = 0; f < opt.frames; ++f) {
-      host.window().pumpEvents({});
-      if (ui)
-        ui->setScreenSize({static_cast<float>(host.window().width()),
-                           static_cast<float>(host.window().height())});
-      app_.step(1.0 / 60.0);
-      host.render(world, platform::cameraView(world), {});
-      // Swapped like a shown frame (the driver otherwise holds every frame's buffers), all but
-      // the last, which is read back.
-      if (f + 1 < opt.frames) host.window().swap();
-    }
-    if (!host.window().savePng(opt.screenshot, &error)) {
-      if (why) *why = error;
-      return Result::Failed;
-    }
-    std::printf("saved %s after %d frames (%s)\n", opt.screenshot.c_str(), opt.frames,
-                host.window().rendererName().c_str());
-    return Result::Finished;
-  }
-
+void DesktopSession::playInWindow(GameApp& app) {
+  platform::DesktopHost& host = impl_->host;
+  engine::World& world = app.world();
+  const platform::WindowEvents ev = windowEvents(app);
+  const auto overlay = [this](platform::Canvas2D& c) { drawPause(c); };
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  while (running && !world.quitting()) {
+  while (impl_->running && !world.quitting()) {
     host.window().pumpEvents(ev);
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / freq;
     last = now;
-    if (ui)
-      ui->setScreenSize(
-          {static_cast<float>(host.window().width()), static_cast<float>(host.window().height())});
+    fitUiToWindow(app);
     // Keys reach the game only while nothing covers it, as touches do.
-    applyKeys(touchControls.find(world), app_.covered() ? Keys{} : keys, keyJumpHeld);
-    app_.step(paused ? 0.0 : dt);
-    host.render(world, platform::cameraView(world), drawPause);
+    const bool covered = app.covered();
+    applyKeys(impl_->touchControls.find(world), covered ? glm::vec2(0.0f) : impl_->keys.direction(),
+              !covered && impl_->keys.jump, impl_->keyJumpHeld);
+    app.step(impl_->keys.paused ? 0.0 : dt);
+    host.render(world, platform::cameraView(world), overlay);
     host.window().swap();
   }
-  world.setService<engine::AudioBackend>(nullptr);
-  return Result::Finished;
 }

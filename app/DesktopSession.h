@@ -6,6 +6,10 @@
 #include "app/CommandLine.h"
 
 class GameApp;
+namespace platform {
+class Canvas2D;
+struct WindowEvents;
+}  // namespace platform
 
 // Plays the game in a desktop window until it is closed: real frame time in, the 3D scene and
 // the UI tree out, mouse/touch on the touch controls, WASD/arrows move, Space jumps, Escape
@@ -23,6 +27,17 @@ class DesktopSession {
   Result run(GameApp& app, std::string* why);
 
  private:
+  Result takeScreenshot(GameApp& app, std::string* why);
+  void startSound(GameApp& app);
+  void stopSound(GameApp& app);
+  // The window's events: pointers on the UI tree, keys on the keyboard controls, focus and
+  // minimise to the app.
+  platform::WindowEvents windowEvents(GameApp& app);
+  void fitUiToWindow(GameApp& app);
+  void drawPause(platform::Canvas2D& canvas);
+  // Real frame time in, a frame drawn, until the window closes or the game quits.
+  void playInWindow(GameApp& app);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/SqliteStore.h"
+#include "platform/headless/HeadlessHost.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/EventLog.h"
@@ -22,21 +23,13 @@ SessionSummary HeadlessSession::run() {
   auto& bot = botObject.addComponent<ScriptedPlayer>();
   bot.seed = app_.options().seed;
 
-  // Game time is what is asked for; real (simulated) time bounds a game stood still.
-  const double frame = 1.0 / kFramesPerSecond;
-  const double realLimit = seconds * 3 + 120;
   SessionSummary s;
   const auto wallStart = std::chrono::steady_clock::now();
-  while (world.time().time + frame * 0.5 < seconds && !world.quitting()) {
-    if (world.time().unscaledTime >= realLimit) {
-      world.log().warning("headless session: game time stood still; stopped after " +
-                          std::to_string(world.time().unscaledTime) + " real seconds");
-      break;
-    }
-    app_.step(frame);
-    ++s.frames;
-    if (app_.covered()) s.covered_seconds += frame;
-  }
+  platform::HeadlessHost host(world, kFramesPerSecond);
+  const platform::HeadlessHost::Run run = host.play(
+      seconds, [this](double frame) { app_.step(frame); }, [this] { return app_.covered(); });
+  s.frames = run.frames;
+  s.covered_seconds = run.coveredSeconds;
   s.wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   s.game_seconds = world.time().time;

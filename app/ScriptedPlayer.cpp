@@ -384,8 +384,17 @@ void ScriptedPlayer::play() {
   LevelControl& map = *Levels::Instance->CurLevel();
   const glm::vec3 pos = body_->transform().position();
   const double now = world().time().time;
-  const bool threat = waveThreat(map, pos);
+  watchWave(map, pos, now);
+  releaseJumpWhenDue(now);
+  hopOverMud();
+  if (escapeWave(map, pos, now)) return;
+  maybeWalkToPortal(map, pos, now);
+  if (walkOffTower(map, pos)) return;
+  runToGoal(map, pos);
+}
 
+void ScriptedPlayer::watchWave(const LevelControl& map, glm::vec3 pos, double now) {
+  const bool threat = waveThreat(map, pos);
   if (threat && (mode_ == Mode::Run || mode_ == Mode::GoBack || mode_ == Mode::GoNext)) {
     climb_ = pickClimb(map, pos);
     if (onHighGround(pos)) {
@@ -405,83 +414,97 @@ void ScriptedPlayer::play() {
     climb_ = nullptr;
     path_.clear();
   }
+}
 
+void ScriptedPlayer::releaseJumpWhenDue(double now) {
   if (jumpUntil_ >= 0 && now >= jumpUntil_) {
     jumpUntil_ = -1;
     if (touch_->btnJump) touch_->btnJump->onPointerUp(engine::PointerEvent{});
   }
+}
 
+void ScriptedPlayer::hopOverMud() {
   // Mud holds a runner's feet, not one in the air: hop across it.
   if (body_->isGrounded() && body_->groundTag() == "Mud") tapJump();
+}
 
+bool ScriptedPlayer::escapeWave(const LevelControl& map, glm::vec3 pos, double now) {
   switch (mode_) {
-    case Mode::SeekClimb: {
-      if (body_->isClimbing()) {
-        mode_ = Mode::Climb;
-        setStick(glm::vec2(0, 1));
-        return;
-      }
-      const glm::vec3 foot = climb_->transform().position();
-      if (now - modeSince_ > kSeekGiveUp) {
-        climb_ = pickClimb(map, pos);
-        modeSince_ = now;
-        if (!climb_) {
-          mode_ = Mode::Run;
-          return;
-        }
-      }
-      if (flatDistance(foot, pos) < kFootReached) {
-        // Into the wall: the climbing point's target lies on top of it.
-        const glm::vec3 top = climb_->posTargetMove->position();
-        steer(glm::vec3(top.x - foot.x, 0, top.z - foot.z));
-      } else {
-        steerTowards(pos, foot);
-      }
-      return;
-    }
+    case Mode::SeekClimb:
+      seekClimb(map, pos, now);
+      return true;
     case Mode::Climb:
-    case Mode::Hold: {
-      if (!body_->isClimbing()) {
-        // On top of the wall, or thrown off it: stand still up there, walk on when down.
-        setStick(glm::vec2(0.0f));
-        if (pos.y < 1.0f) {
-          // Down on the floor with the wave still to come: to a wall again.
-          if (!climb_) climb_ = pickClimb(map, pos);
-          mode_ = climb_ ? Mode::SeekClimb : Mode::Run;
-          modeSince_ = now;
-        }
-        return;
-      }
-      const float height = climb_ ? climb_->heightTarget + kClimbMargin : pos.y;
-      // Climbing reads the stick's forward component only: push up, then hold still.
-      if (pos.y < height) {
-        mode_ = Mode::Climb;
-        setStick(glm::vec2(0, 1));
-      } else {
-        mode_ = Mode::Hold;
-        setStick(glm::vec2(0.0f));
-      }
-      return;
-    }
+    case Mode::Hold:
+      climbAboveWave(map, pos, now);
+      return true;
     case Mode::Run:
     case Mode::GoBack:
     case Mode::GoNext:
       break;
   }
+  return false;
+}
 
-  maybeWalkToPortal(map, pos, now);
+void ScriptedPlayer::seekClimb(const LevelControl& map, glm::vec3 pos, double now) {
+  if (body_->isClimbing()) {
+    mode_ = Mode::Climb;
+    setStick(glm::vec2(0, 1));
+    return;
+  }
+  const glm::vec3 foot = climb_->transform().position();
+  if (now - modeSince_ > kSeekGiveUp) {
+    climb_ = pickClimb(map, pos);
+    modeSince_ = now;
+    if (!climb_) {
+      mode_ = Mode::Run;
+      return;
+    }
+  }
+  if (flatDistance(foot, pos) < kFootReached) {
+    // Into the wall: the climbing point's target lies on top of it.
+    const glm::vec3 top = climb_->posTargetMove->position();
+    steer(glm::vec3(top.x - foot.x, 0, top.z - foot.z));
+  } else {
+    steerTowards(pos, foot);
+  }
+}
 
+void ScriptedPlayer::climbAboveWave(const LevelControl& map, glm::vec3 pos, double now) {
+  if (!body_->isClimbing()) {
+    // On top of the wall, or thrown off it: stand still up there, walk on when down.
+    setStick(glm::vec2(0.0f));
+    if (pos.y < 1.0f) {
+      // Down on the floor with the wave still to come: to a wall again.
+      if (!climb_) climb_ = pickClimb(map, pos);
+      mode_ = climb_ ? Mode::SeekClimb : Mode::Run;
+      modeSince_ = now;
+    }
+    return;
+  }
+  const float height = climb_ ? climb_->heightTarget + kClimbMargin : pos.y;
+  // Climbing reads the stick's forward component only: push up, then hold still.
+  if (pos.y < height) {
+    mode_ = Mode::Climb;
+    setStick(glm::vec2(0, 1));
+  } else {
+    mode_ = Mode::Hold;
+    setStick(glm::vec2(0.0f));
+  }
+}
+
+bool ScriptedPlayer::walkOffTower(const LevelControl& map, glm::vec3 pos) {
   if (body_->isGrounded() && body_->groundTag() == "Climbable" && pos.y > 2.0f) leavingTop_ = true;
   if (leavingTop_ && (body_->isClimbing() || (body_->isGrounded() && pos.y < 2.0f)))
     leavingTop_ = false;
-  if (leavingTop_) {
-    // On top of a tower: walk off its far side and keep going until down, leaning towards the
-    // middle of the strip (a path would lead back to the climb).
-    const float side = pos.z - map.transform().position().z;
-    steer(glm::vec3(-1.0f, 0, side > 0 ? -0.3f : 0.3f));
-    return;
-  }
+  if (!leavingTop_) return false;
+  // On top of a tower: walk off its far side and keep going until down, leaning towards the
+  // middle of the strip (a path would lead back to the climb).
+  const float side = pos.z - map.transform().position().z;
+  steer(glm::vec3(-1.0f, 0, side > 0 ? -0.3f : 0.3f));
+  return true;
+}
 
+void ScriptedPlayer::runToGoal(const LevelControl& map, glm::vec3 pos) {
   const Portals& portals = portalsOf(map);
   const std::optional<glm::vec3>& behind = mode_ == Mode::GoNext   ? portals.next
                                            : mode_ == Mode::GoBack ? portals.previous

@@ -81,7 +81,20 @@ class ScriptedPlayer : public engine::Component {
   bool give(std::function<bool()> answer);
   bool retryAnswer();
   void maybeTakeSpeed();
+  // One frame of moving about, in the order below.
   void play();
+  // A wave announced: off to a climbing point (or stay on a tower top); gone by: walk on.
+  void watchWave(const LevelControl& map, glm::vec3 pos, double now);
+  void releaseJumpWhenDue(double now);
+  void hopOverMud();
+  // While escaping a wave, the frame's moves; false when running (nothing done).
+  bool escapeWave(const LevelControl& map, glm::vec3 pos, double now);
+  void seekClimb(const LevelControl& map, glm::vec3 pos, double now);
+  void climbAboveWave(const LevelControl& map, glm::vec3 pos, double now);
+  // On a tower top after a wave: off its far side; false when not up there.
+  bool walkOffTower(const LevelControl& map, glm::vec3 pos);
+  // To the portal walked to, else through the end portal.
+  void runToGoal(const LevelControl& map, glm::vec3 pos);
   // A wave is announced, or sweeping and not yet past `pos`.
   bool waveThreat(const LevelControl& map, glm::vec3 pos) const;
   bool waveSweeping(const LevelControl& map) const;

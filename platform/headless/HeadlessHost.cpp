@@ -1,21 +1,25 @@
 #include "platform/headless/HeadlessHost.h"
 
-#include <cmath>
+#include <string>
 
 namespace platform {
 
-std::int64_t HeadlessHost::runFrames(std::int64_t frames, const std::function<bool()>& stop) {
-  std::int64_t n = 0;
-  while (n < frames && !world_.quitting()) {
-    world_.step(frame_);
-    ++n;
-    if (stop && stop()) break;
+HeadlessHost::Run HeadlessHost::play(double gameSeconds, const std::function<void(double)>& step,
+                                     const std::function<bool()>& covered) {
+  const double realLimit = gameSeconds * 3 + 120;
+  Run run;
+  while (world_.time().time + frame_ * 0.5 < gameSeconds && !world_.quitting()) {
+    if (world_.time().unscaledTime >= realLimit) {
+      world_.log().warning("headless session: game time stood still; stopped after " +
+                           std::to_string(world_.time().unscaledTime) + " real seconds");
+      run.stalled = true;
+      break;
+    }
+    step(frame_);
+    ++run.frames;
+    if (covered && covered()) run.coveredSeconds += frame_;
   }
-  return n;
-}
-
-std::int64_t HeadlessHost::runSeconds(double seconds, const std::function<bool()>& stop) {
-  return runFrames(static_cast<std::int64_t>(std::llround(seconds / frame_)), stop);
+  return run;
 }
 
 }  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/desktop/KeyboardControls.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+bool KeyboardControls::key(int scancode, bool pressed) {
+  switch (scancode) {
+    case SDL_SCANCODE_A:
+    case SDL_SCANCODE_LEFT:
+      left = pressed;
+      return true;
+    case SDL_SCANCODE_D:
+    case SDL_SCANCODE_RIGHT:
+      right = pressed;
+      return true;
+    case SDL_SCANCODE_W:
+    case SDL_SCANCODE_UP:
+      up = pressed;
+      return true;
+    case SDL_SCANCODE_S:
+    case SDL_SCANCODE_DOWN:
+      down = pressed;
+      return true;
+    case SDL_SCANCODE_SPACE:
+      jump = pressed;
+      return true;
+    case SDL_SCANCODE_ESCAPE:
+      // Freezes the game on screen; leaving the app (minimise) is what the game hears as a pause.
+      if (pressed) paused = !paused;
+      return true;
+    default:
+      return false;
+  }
+}
+
+glm::vec2 KeyboardControls::direction() const {
+  glm::vec2 d(static_cast<float>(right) - static_cast<float>(left),
+              static_cast<float>(up) - static_cast<float>(down));
+  float len = glm::length(d);
+  return len > 0 ? d / len : d;
+}
+
+}  // namespace platform
