@@ -31,6 +31,12 @@ void overlay(AdUnitSettings& s, const json::Json& layer) {
   s.refreshSeconds = std::max(1.0, json::getDouble(layer, "refreshSeconds", s.refreshSeconds));
   s.networkName = json::getString(layer, "networkName", s.networkName);
   s.noFillAnswer = lower(json::getString(layer, "noFillAnswer", s.noFillAnswer));
+  s.bidMean = std::max(0.0, json::getDouble(layer, "bidMean", s.bidMean));
+  s.bidSpread = std::max(0.0, json::getDouble(layer, "bidSpread", s.bidSpread));
+  s.baseFill = clamp01(json::getDouble(layer, "baseFill", s.baseFill));
+  s.floor = std::max(0.0, json::getDouble(layer, "floor", s.floor));
+  s.latencyJitter = clamp01(json::getDouble(layer, "latencyJitter", s.latencyJitter));
+  s.lifetime = std::max(0.0, json::getDouble(layer, "lifetime", s.lifetime));
   if (const json::Json* user = json::member(layer, "user"); user && user->is_object()) {
     std::string action = lower(json::getString(*user, "action", ""));
     if (action == "watch") s.user.action = SimulatedUser::Action::Watch;
@@ -38,6 +44,17 @@ void overlay(AdUnitSettings& s, const json::Json& layer) {
     s.user.seconds = std::max(0.0, json::getDouble(*user, "seconds", s.user.seconds));
     s.user.clickRate = clamp01(json::getDouble(*user, "clickRate", s.user.clickRate));
   }
+}
+
+// True when any layer of the document sets a bid mean.
+bool mentionsBids(const json::Json& doc) {
+  auto has = [](const json::Json* layer) { return layer && json::member(*layer, "bidMean"); };
+  if (has(json::member(doc, "defaults"))) return true;
+  for (const char* group : {"formats", "units"})
+    if (const json::Json* g = json::member(doc, group); g && g->is_object())
+      for (const auto& layer : *g)
+        if (has(&layer)) return true;
+  return false;
 }
 
 }  // namespace
@@ -78,6 +95,14 @@ std::optional<AdNetworkProfile> AdNetworkProfile::fromJson(const json::Json& doc
       }
       p.floors_.emplace_back(*value, band);
     }
+  if (!p.floors_.empty() && mentionsBids(doc)) {
+    if (error)
+      *error =
+          "\"floors\" bands fix fill and revenue per floor and cannot be combined with bids: "
+          "drop them and give each unit its \"floor\"; the bids (bidMean, bidSpread, baseFill) "
+          "then decide fill and revenue";
+    return std::nullopt;
+  }
   std::stable_sort(p.floors_.begin(), p.floors_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   if (const json::Json* u = json::member(doc, "units"); u && u->is_object())
@@ -107,6 +132,8 @@ std::optional<AdNetworkProfile> AdNetworkProfile::fromFile(const std::string& pa
 
 AdUnitSettings AdNetworkProfile::unit(const std::string& format, const std::string& unitId) const {
   AdUnitSettings s;
+  // App-open ads are kept for longer than the other formats before they expire.
+  if (lower(format) == "appopen") s.lifetime = 14400;
   overlay(s, defaults_);
   if (auto it = formats_.find(lower(format)); it != formats_.end()) overlay(s, it->second);
   auto own = units_.find(unitId);

@@ -30,6 +30,18 @@ struct AdUnitSettings {
   std::string networkName;        // network that served the ad (mediated networks on MAX)
   std::string noFillAnswer = "error";  // native loads: "error" or "empty" (no ad and no error)
   SimulatedUser user;
+
+  // The market. With a bid mean, a request draws whether any buyer bids (baseFill) and the bid
+  // (log-normal with that mean and spread); it fills only when the bid clears the unit's floor
+  // and then pays the bid. Without one, fillRate and revenue hold as fixed figures.
+  double bidMean = 0;        // US dollars per thousand impressions; 0 = fixed fill and revenue
+  double bidSpread = 0.6;    // standard deviation of the bid's natural logarithm. [Limit: >= 0]
+  double baseFill = 1;       // probability that a request gets any bid. [Limit: 0..1]
+  double floor = 0;          // the unit's price floor, US dollars per thousand impressions
+  double latencyJitter = 0;  // load latency varies by up to this fraction either way. [0..1]
+  double lifetime = 3600;    // real seconds a loaded ad can be shown (app-open: 14400)
+
+  bool market() const { return bidMean > 0; }
 };
 
 // How a network's start-up behaves.
@@ -48,10 +60,12 @@ struct AdInitSettings {
 //     "floors": [ { "floor": dollarsPerThousand, unit settings }, ... ],
 //     "units": { "<unit id>": { "floor": dollarsPerThousand, unit settings } } }
 // Unit settings: fillRate, loadLatency, revenue, displayFailureRate, closeAfter, refreshSeconds,
-// networkName, noFillAnswer, user { action: "watch"|"closeEarly", seconds, clickRate }.
+// networkName, noFillAnswer, user { action: "watch"|"closeEarly", seconds, clickRate }, and the
+// market: bidMean, bidSpread, baseFill, floor, latencyJitter, lifetime.
 // A unit's settings are the defaults, overlaid by its format's entry, by the floor band its
 // floor falls in (the highest "floor" not above it), then by its own entry. Keys are matched
-// without regard to case; unknown keys are ignored.
+// without regard to case; unknown keys are ignored. Floor bands fix fill and revenue per floor
+// and so cannot be combined with bids: such a document is refused, naming the keys to use.
 class AdNetworkProfile {
  public:
   AdNetworkProfile() = default;

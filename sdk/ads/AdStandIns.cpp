@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/util/TextFile.h"
+#include "sdk/ads/AdMarketLedger.h"
 #include "sdk/ads/AdmobSdk.h"
 #include "sdk/ads/MaxSdk.h"
 
@@ -43,6 +44,7 @@ std::optional<AdStandIns> InstallAdStandIns(engine::World& world, const std::str
   auto admobProfile = load("admob");
   if (!admobProfile) return std::nullopt;
   world.setService<AdPresenter>(&presenter);
+  world.emplaceService<AdMarketLedger>();
   AdStandIns s;
   s.max = &world.emplaceService<MaxSdk>(world, std::move(*maxProfile), presenter);
   s.admob = &world.emplaceService<AdmobSdk>(world, std::move(*admobProfile), presenter);

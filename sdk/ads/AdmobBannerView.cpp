@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "sdk/ads/AdMarketLedger.h"
 #include "sdk/ads/AdmobCore.h"
 
 namespace sdk {
@@ -24,21 +25,24 @@ void AdmobBannerView::loadAd(const AdmobRequest& request) {
     return;
   }
   const AdUnitSettings s = core->profile.unit("banner", unitId_);
-  const bool fills = core->world.random().value01() < s.fillRate;
+  const AdOffer offer = DrawAdOffer(s, core->world.random());
+  if (auto* ledger = core->world.service<AdMarketLedger>())
+    ledger->requested("admob", "banner", unitId_, s.floor, offer.filled);
   admobLater<AdmobBannerView>(
-      core, shared_from_this(), s.loadLatency,
-      [generation, fills](AdmobBannerView& v) { v.answer(generation, fills); });
+      core, shared_from_this(), offer.latency,
+      [generation, offer](AdmobBannerView& v) { v.answer(generation, offer); });
 }
 
-void AdmobBannerView::answer(int generation, bool fills) {
+void AdmobBannerView::answer(int generation, AdOffer offer) {
   auto core = core_.lock();
   if (!core || destroyed_ || generation != generation_) return;
-  if (!fills) {
+  if (!offer.filled) {
     onBannerAdLoadFailed.raise(AdmobAdError{3, "No fill."});
     return;
   }
   filled_ = true;
   impressed_ = false;
+  revenue_ = offer.revenue;
   updateStrip();
   onBannerAdLoaded.raise();
   impression();
@@ -49,10 +53,12 @@ void AdmobBannerView::answer(int generation, bool fills) {
         auto c = v.core_.lock();
         if (!c || v.destroyed_ || v.generation_ != generation) return;
         const AdUnitSettings again = c->profile.unit("banner", v.unitId_);
-        const bool fills = c->world.random().value01() < again.fillRate;
-        const int next = ++v.generation_;
-        admobLater<AdmobBannerView>(c, v.shared_from_this(), again.loadLatency,
-                                    [next, fills](AdmobBannerView& w) { w.answer(next, fills); });
+        const AdOffer next = DrawAdOffer(again, c->world.random());
+        if (auto* ledger = c->world.service<AdMarketLedger>())
+          ledger->requested("admob", "banner", v.unitId_, again.floor, next.filled);
+        const int id = ++v.generation_;
+        admobLater<AdmobBannerView>(c, v.shared_from_this(), next.latency,
+                                    [id, next](AdmobBannerView& w) { w.answer(id, next); });
       });
 }
 
@@ -60,8 +66,9 @@ void AdmobBannerView::impression() {
   auto core = core_.lock();
   if (!core || !filled_ || !visible_ || impressed_ || destroyed_) return;
   impressed_ = true;
-  const AdUnitSettings s = core->profile.unit("banner", unitId_);
-  const AdmobAdValue value{static_cast<long long>(std::llround(s.revenue * 1e6)), "USD",
+  if (auto* ledger = core->world.service<AdMarketLedger>())
+    ledger->paid("admob", "banner", unitId_, revenue_);
+  const AdmobAdValue value{static_cast<long long>(std::llround(revenue_ * 1e6)), "USD",
                            AdmobAdValue::Precision::Estimated};
   // Impression events come on the main thread, after the call that showed the banner.
   admobNextFrame<AdmobBannerView>(core, shared_from_this(), [value](AdmobBannerView& v) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sdk/ads/AdEvent.h"
+#include "sdk/ads/AdMarket.h"
 #include "sdk/ads/AdmobTypes.h"
 
 namespace sdk {
@@ -45,7 +46,7 @@ class AdmobBannerView : public std::enable_shared_from_this<AdmobBannerView> {
   bool destroyed() const { return destroyed_; }
 
  private:
-  void answer(int generation, bool fills);
+  void answer(int generation, AdOffer offer);
   void impression();
   void updateStrip();
 
@@ -57,6 +58,7 @@ class AdmobBannerView : public std::enable_shared_from_this<AdmobBannerView> {
   int generation_ = 0;
   bool visible_ = true;
   bool filled_ = false;
+  double revenue_ = 0;  // US dollars the filled ad pays per impression
   bool impressed_ = false;
   bool destroyed_ = false;
 };

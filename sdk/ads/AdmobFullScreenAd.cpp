@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "sdk/ads/AdMarketLedger.h"
 #include "sdk/ads/AdmobCore.h"
 
 namespace sdk {
@@ -32,11 +33,22 @@ void AdmobFullScreenAd::showAd(std::function<void(const AdmobReward&)> earned) {
   };
   if (shown_) return fail(1, "The ad has already been shown.");
   if (core->presenter.presenting()) return fail(3, "Another full screen ad is already showing.");
+  const double now = core->world.time().unscaledTime;
+  AdMarketLedger* ledger = core->world.service<AdMarketLedger>();
+  AdMarketLedger::Show* record =
+      ledger ? &ledger->show("admob", format_, unitId_, now, core->world.time().time) : nullptr;
   shown_ = true;
+  if (now >= expiresAt_) {
+    if (record) ledger->failed(*record, "expired");
+    return fail(4, "The ad has expired.");
+  }
   const AdUnitSettings s = core->profile.unit(format_, unitId_);
-  if (core->world.random().value01() < s.displayFailureRate)
+  if (core->world.random().value01() < s.displayFailureRate) {
+    if (record) ledger->failed(*record, "display failure");
     return fail(0, "Internal error, the ad failed to show.");
-  const AdmobAdValue value{static_cast<long long>(std::llround(s.revenue * 1e6)), "USD",
+  }
+  if (record) ledger->displayed(*record, revenue_);
+  const AdmobAdValue value{static_cast<long long>(std::llround(revenue_ * 1e6)), "USD",
                            AdmobAdValue::Precision::Estimated};
   admobNextFrame<AdmobFullScreenAd>(core, self, [value](AdmobFullScreenAd& ad) {
     if (ad.destroyed_) return;

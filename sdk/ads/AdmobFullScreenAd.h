@@ -26,6 +26,14 @@ class AdmobFullScreenAd : public std::enable_shared_from_this<AdmobFullScreenAd>
   bool destroyed() const { return destroyed_; }
   const AdmobResponseInfo& getResponseInfo() const { return response_; }
   const std::string& unitId() const { return unitId_; }
+  // What the market paid for this ad (US dollars per impression) and when it expires (real
+  // seconds of the world); set by the load that made it. A show after expiry fails.
+  void setOffer(double revenue, double expiresAt) {
+    revenue_ = revenue;
+    expiresAt_ = expiresAt;
+  }
+  double revenue() const { return revenue_; }
+  double expiresAt() const { return expiresAt_; }
 
   AdEvent<const AdmobAdValue&> onAdPaid;
   AdEvent<> onAdImpressionRecorded;
@@ -45,6 +53,8 @@ class AdmobFullScreenAd : public std::enable_shared_from_this<AdmobFullScreenAd>
   AdmobResponseInfo response_;
   bool shown_ = false;
   bool destroyed_ = false;
+  double revenue_ = 0;
+  double expiresAt_ = 1e300;
 };
 
 }  // namespace sdk

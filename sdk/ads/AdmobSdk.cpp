@@ -1,6 +1,10 @@
 #include "sdk/ads/AdmobSdk.h"
 
+#include <type_traits>
 #include "engine/core/World.h"
+
+#include "sdk/ads/AdMarket.h"
+#include "sdk/ads/AdMarketLedger.h"
 #include "sdk/ads/AdmobCore.h"
 
 namespace sdk {
@@ -57,18 +61,35 @@ void AdmobSdk::load(const std::string& format, const std::string& unitId, LoadCa
     return;
   }
   const AdUnitSettings s = core_->profile.unit(format, unitId);
-  const bool fills = world.random().value01() < s.fillRate;
+  const AdOffer offer = DrawAdOffer(s, world.random());
+  const bool fills = offer.filled;
+  if (auto* ledger = world.service<AdMarketLedger>())
+    ledger->requested("admob", format, unitId, s.floor, fills);
   const bool emptyAnswer = s.noFillAnswer == "empty";
-  world.after(s.loadLatency, [weak, done, make, fills, emptyAnswer, format] {
-    auto core = weak.lock();
-    if (!core || !done) return;
-    if (fills)
-      done(make(core), std::nullopt);
-    else if (format == "native" && emptyAnswer)
-      done(nullptr, std::nullopt);
-    else
-      done(nullptr, AdmobAdError{3, "No fill."});
-  });
+  const double lifetime = s.lifetime;
+  world.after(offer.latency,
+              [weak, done, make, fills, emptyAnswer, format, unitId, offer, lifetime] {
+                auto core = weak.lock();
+                if (!core || !done) return;
+                if (fills) {
+                  std::shared_ptr<Ad> ad = make(core);
+                  if constexpr (std::is_base_of_v<AdmobFullScreenAd, Ad>) {
+                    const double expiresAt = core->world.time().unscaledTime + lifetime;
+                    ad->setOffer(offer.revenue, expiresAt);
+                    if (auto* ledger = core->world.service<AdMarketLedger>()) {
+                      std::weak_ptr<Ad> weakAd = ad;
+                      ledger->ready("admob", format, unitId, offer.revenue, expiresAt, [weakAd] {
+                        auto a = weakAd.lock();
+                        return a && a->canShowAd();
+                      });
+                    }
+                  }
+                  done(ad, std::nullopt);
+                } else if (format == "native" && emptyAnswer)
+                  done(nullptr, std::nullopt);
+                else
+                  done(nullptr, AdmobAdError{3, "No fill."});
+              });
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "sdk/ads/MaxSdk.h"
 
 #include "engine/core/World.h"
+#include "sdk/ads/AdMarket.h"
 
 namespace sdk {
 
@@ -51,6 +52,10 @@ MaxSdk::MaxSdk(engine::World& world, AdNetworkProfile profile, AdPresenter& pres
       consent_(world, profile_.init().consentLatency) {}
 
 MaxSdk::~MaxSdk() = default;
+
+AdMarketLedger* MaxSdk::ledger() const {
+  return world_.service<AdMarketLedger>();
+}
 
 template <class Fn>
 void MaxSdk::later(double seconds, Fn fn) {
@@ -108,22 +113,39 @@ void MaxSdk::load(Format f, const std::string& unitId) {
   Unit& unit = units_[f][unitId];
   if (unit.loading || unit.ready) return;
   const AdUnitSettings s = profile_.unit(kProfileFormat[f], unitId);
-  const bool fills = world_.random().value01() < s.fillRate;
+  const AdOffer offer = DrawAdOffer(s, world_.random());
+  if (AdMarketLedger* l = ledger())
+    l->requested("max", kProfileFormat[f], unitId, s.floor, offer.filled);
   unit.loading = true;
-  if (!fills) {
-    later(s.loadLatency, [this, f, unitId] {
+  if (!offer.filled) {
+    later(offer.latency, [this, f, unitId] {
       units_[f][unitId].loading = false;
       events(f).onAdLoadFailed.raise(unitId, MaxErrorInfo{MaxErrorCode::NoFill, "No fill"});
     });
     return;
   }
-  MaxAdInfo info{
-      unitId, kAdFormat[f], s.networkName.empty() ? kDefaultNetwork : s.networkName, {}, s.revenue};
-  later(s.loadLatency, [this, f, unitId, info] {
+  MaxAdInfo info{unitId,
+                 kAdFormat[f],
+                 s.networkName.empty() ? kDefaultNetwork : s.networkName,
+                 {},
+                 offer.revenue};
+  const double lifetime = s.lifetime;
+  later(offer.latency, [this, f, unitId, info, lifetime] {
     Unit& u = units_[f][unitId];
     u.loading = false;
     u.ready = true;
     u.info = info;
+    u.expiresAt = world_.time().unscaledTime + lifetime;
+    const int id = ++u.loadId;
+    if (AdMarketLedger* l = ledger()) {
+      std::weak_ptr<bool> alive = alive_;
+      l->ready("max", kProfileFormat[f], unitId, info.revenue, u.expiresAt,
+               [this, alive, f, unitId, id] {
+                 if (alive.expired()) return false;
+                 const Unit& now = units_[f][unitId];
+                 return now.ready && now.loadId == id;
+               });
+    }
     events(f).onAdLoaded.raise(unitId, info);
   });
 }
@@ -147,10 +169,21 @@ void MaxSdk::show(Format f, const std::string& unitId, const std::string& placem
   info.placement = placement;
   if (presenter_.presenting())
     return displayFailed(MaxErrorCode::FullscreenAdAlreadyShowing, "Another ad is showing", info);
+  const double now = world_.time().unscaledTime;
+  AdMarketLedger* l = ledger();
+  AdMarketLedger::Show* record =
+      l ? &l->show("max", kProfileFormat[f], unitId, now, world_.time().time) : nullptr;
   unit.ready = false;
+  if (now >= unit.expiresAt) {
+    if (record) l->failed(*record, "expired");
+    return displayFailed(MaxErrorCode::AdDisplayFailed, "Ad expired", info);
+  }
   const AdUnitSettings s = profile_.unit(kProfileFormat[f], unitId);
-  if (world_.random().value01() < s.displayFailureRate)
+  if (world_.random().value01() < s.displayFailureRate) {
+    if (record) l->failed(*record, "display failure");
     return displayFailed(MaxErrorCode::AdDisplayFailed, "Ad failed to display", info);
+  }
+  if (record) l->displayed(*record, info.revenue);
   ++shows_[f];
   nextFrame([this, f, unitId, info] {
     events(f).onAdDisplayed.raise(unitId, info);
@@ -214,16 +247,21 @@ void MaxSdk::createBanner(const std::string& unitId, MaxBannerPosition /*positio
 
 void MaxSdk::loadBanner(const std::string& unitId, int generation) {
   const AdUnitSettings s = profile_.unit("banner", unitId);
-  const bool fills = world_.random().value01() < s.fillRate;
-  later(s.loadLatency, [this, unitId, generation, fills, s] {
+  const AdOffer offer = DrawAdOffer(s, world_.random());
+  const bool fills = offer.filled;
+  if (AdMarketLedger* l = ledger()) l->requested("max", "banner", unitId, s.floor, fills);
+  later(offer.latency, [this, unitId, generation, fills, s, offer] {
     auto it = banners_.find(unitId);
     if (it == banners_.end() || it->second.generation != generation) return;
     Banner& b = it->second;
     if (fills) {
       b.filled = true;
       b.impressed = false;
-      b.info = MaxAdInfo{
-          unitId, "BANNER", s.networkName.empty() ? kDefaultNetwork : s.networkName, {}, s.revenue};
+      b.info = MaxAdInfo{unitId,
+                         "BANNER",
+                         s.networkName.empty() ? kDefaultNetwork : s.networkName,
+                         {},
+                         offer.revenue};
       banner.onAdLoaded.raise(unitId, b.info);
       if (b.visible) bannerImpression(unitId);
     } else {
@@ -243,6 +281,7 @@ void MaxSdk::bannerImpression(const std::string& unitId) {
   if (!b.filled || b.impressed || !b.visible) return;
   b.impressed = true;
   MaxAdInfo info = b.info;
+  if (AdMarketLedger* l = ledger()) l->paid("max", "banner", unitId, info.revenue);
   nextFrame([this, unitId, info] { banner.onAdRevenuePaid.raise(unitId, info); });
 }
 

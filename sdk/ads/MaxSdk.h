@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sdk/ads/AdEvent.h"
+#include "sdk/ads/AdMarketLedger.h"
 #include "sdk/ads/AdNetworkProfile.h"
 #include "sdk/ads/AdPresenter.h"
 #include "sdk/ads/ConsentService.h"
@@ -84,9 +85,11 @@ struct MaxBannerEvents {
 };
 
 // Stand-in for the AppLovin MAX SDK. Behaves as its profile says (fill, latency, revenue,
-// display failures, start-up outcome, simulated person). Every answer comes later, on the main
-// thread: loads after the unit's latency in real time, display events on the next frame,
-// close events when the presenter's screen is closed. Main thread only.
+// display failures, start-up outcome, simulated person; with a market, bids against floors).
+// A loaded ad expires after its unit's lifetime: a show then fails with AdDisplayFailed. Loads
+// and shows are told to the world's AdMarketLedger when it has one. Every answer comes later,
+// on the main thread: loads after the unit's latency in real time, display events on the next
+// frame, close events when the presenter's screen is closed. Main thread only.
 class MaxSdk {
  public:
   MaxSdk(engine::World& world, AdNetworkProfile profile, AdPresenter& presenter);
@@ -150,6 +153,8 @@ class MaxSdk {
   struct Unit {
     bool loading = false;
     bool ready = false;
+    int loadId = 0;        // tells a ready ad from the ones this unit held before
+    double expiresAt = 0;  // real seconds; a show after it fails
     MaxAdInfo info;
   };
   struct Banner {
@@ -167,6 +172,7 @@ class MaxSdk {
   void show(Format f, const std::string& unitId, const std::string& placement);
   void loadBanner(const std::string& unitId, int generation);
   void bannerImpression(const std::string& unitId);
+  AdMarketLedger* ledger() const;
   template <class Fn>
   void later(double seconds, Fn fn);
   template <class Fn>

@@ -67,13 +67,17 @@ class CoveredApp : public ::testing::Test {
       auto doc = engine::json::parse(text);
       ASSERT_TRUE(doc);
       auto& d = (*doc)["defaults"];
+      // Every ad fills at its mean price: no buyer is missing and no bid is below a floor.
       d["fillRate"] = 1.0;
+      d["baseFill"] = 1.0;
+      d["bidSpread"] = 0.0;
+      if (doc->contains("units"))
+        for (auto& unit : (*doc)["units"]) unit["floor"] = 0.0;
       d["displayFailureRate"] = 0.0;
       d["user"]["clickRate"] = 0.0;
-      if (doc->contains("floors"))
-        for (auto& floor : (*doc)["floors"]) floor["fillRate"] = 1.0;
       for (auto& format : (*doc)["formats"])
-        if (format.contains("fillRate")) format["fillRate"] = 1.0;
+        for (const char* key : {"fillRate", "baseFill"})
+          if (format.contains(key)) format[key] = 1.0;
       profiles[network] = *doc;
     }
     const fs::path profile = data_ / "ads.json";

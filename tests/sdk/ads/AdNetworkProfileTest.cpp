@@ -1,5 +1,7 @@
 #include "sdk/ads/AdNetworkProfile.h"
 
+#include "sdk/ads/AdMarket.h"
+
 #include <gtest/gtest.h>
 
 using sdk::AdInitSettings;
@@ -77,10 +79,10 @@ TEST(AdNetworkProfile, ShippedProfilesLoad) {
   // The configured floor units fill less often the higher their floor.
   auto admob = AdNetworkProfile::fromFile(std::string(TIDE_SOURCE_DIR) + "/content/sdk/admob.json");
   ASSERT_TRUE(admob);
-  EXPECT_LT(admob->unit("interstitial", "admob-fa-floor-3.0").fillRate,
-            admob->unit("interstitial", "admob-fa-floor-0.5").fillRate);
-  EXPECT_GT(admob->unit("interstitial", "admob-fa-floor-3.0").revenue,
-            admob->unit("interstitial", "admob-fa-floor-0.5").revenue);
+  EXPECT_LT(sdk::ExpectedFill(admob->unit("interstitial", "admob-fa-floor-3.0")),
+            sdk::ExpectedFill(admob->unit("interstitial", "admob-fa-floor-0.5")));
+  EXPECT_GT(sdk::ExpectedRevenuePerFill(admob->unit("interstitial", "admob-fa-floor-3.0")),
+            sdk::ExpectedRevenuePerFill(admob->unit("interstitial", "admob-fa-floor-0.5")));
   std::string error;
   EXPECT_FALSE(AdNetworkProfile::fromFile("/nonexistent/profile.json", &error));
   EXPECT_NE(error.find("/nonexistent/profile.json"), std::string::npos);
