@@ -13,6 +13,7 @@
 #include "engine/util/TextFile.h"
 #include "engine/ui/UiEventSystem.h"
 #include "game/content/SceneContentLoader.h"
+#include "game/economy/PetData.h"
 #include "game/scene/GameScene.h"
 #include "game/services/StorePageSettings.h"
 #include "game/startup/LoadingSceneBuilder.h"
@@ -48,6 +49,16 @@ bool GameApp::init(std::string* error, bool forPerson) {
   std::string why;
   auto scene = std::make_shared<content::SceneContent>();
   if (!content::SceneContentLoader::load(content, *scene, why)) return fail(why);
+  auto pets = std::make_shared<PetsData>();
+  if (!PetsData::Load(content, *pets, why)) return fail(why);
+  for (std::size_t m = 0; m < scene->maps.size(); ++m)
+    for (std::size_t e = 0; e < scene->maps[m].eggs.size(); ++e)
+      for (std::size_t k = 0; k < scene->maps[m].eggs[e].id.size(); ++k)
+        if (!pets->Has(scene->maps[m].eggs[e].id[k]))
+          return fail("content/scene/maps.json: maps[" + std::to_string(m) + "].eggs[" +
+                      std::to_string(e) + "].id[" + std::to_string(k) + "]: pet " +
+                      std::to_string(scene->maps[m].eggs[e].id[k]) + " is not in the catalogue (" +
+                      std::to_string(pets->size()) + " pets)");
   auto layouts = std::make_shared<PlayScreenLayouts>();
   if (!PlayScreenLayouts::Load(content, *layouts, why)) return fail(why);
   auto remoteProfile = sdk::RemoteConfigProfile::load(content + "/sdk/remote_config.json", content, &why);
@@ -119,6 +130,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
   LoadingSceneBuilder::Register(w, content, storePage);
   GameSceneHooks hooks;
   hooks.screen = layouts;
+  hooks.pets = pets;
   GameScene::Register(w, std::move(scene), std::move(hooks));
   if (!w.scenes().loadScene(LoadingSceneBuilder::kBuildIndex)) return fail("the loading scene cannot be built");
   return true;

@@ -14,6 +14,7 @@
 #include "game/ads/placements/AdsManager.h"
 #include "game/economy/AudioControl.h"
 #include "game/economy/NumberFormat.h"
+#include "game/economy/PetsControl.h"
 #include "game/gameplay/Character.h"
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
@@ -27,11 +28,10 @@ namespace {
 const char* kScore = "SCORE";
 const char* kCups = "CUPS";
 
-// Income multiplier of the equipped pets: 1 plus the sum of their bonuses. The pet collection
-// is not in the game yet, so it is 1; this is the one place that will read
-// PetsControl::instance->multiply.
+// Income multiplier of the equipped pets: 1 plus the sum of their bonuses; 1 in a scene
+// without a pet collection.
 float PetsMultiply() {
-  return 1.0f;
+  return PetsControl::instance ? PetsControl::instance->multiply : 1.0f;
 }
 
 // a + b, held at the int limits instead of overflowing.

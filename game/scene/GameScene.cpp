@@ -29,6 +29,7 @@
 #include "game/content/SceneContent.h"
 #include "game/economy/AudioControl.h"
 #include "game/economy/MobileButtonHandler.h"
+#include "game/economy/PetsControl.h"
 #include "game/economy/PointControl.h"
 #include "game/economy/TouchInputHandler.h"
 #include "game/economy/UiDragSurface.h"
@@ -62,6 +63,7 @@ struct Build {
   std::vector<LevelControl*> maps;
   PlayerControl* player = nullptr;
   PointControl* points = nullptr;
+  PetsControl* pets = nullptr;
   UiManager* ui = nullptr;
   TouchInputHandler* input = nullptr;
   engine::GameObject* blueScreen = nullptr;
@@ -260,6 +262,10 @@ void buildSetup(engine::World& world, Build& b) {
   ensureSystems(world);
   buildSound(world);
   b.points = &world.createObject("PointControl").addComponent<PointControl>();
+  if (b.hooks.pets) {
+    b.pets = &world.createObject("PetsControl").addComponent<PetsControl>();
+    b.pets->petsData = b.hooks.pets;
+  }
   buildScreen(world, b);
 }
 
@@ -432,6 +438,16 @@ void buildPlayer(engine::World& world, Build& b) {
   cam.OnReset();
   steer.reference = &pivot.transform();
   steer.source = b.input;
+
+  if (b.pets) {
+    // Follow anchors behind the character (it faces +z): two beside, one between, two further
+    // out, so five followers never stand in each other.
+    static const glm::vec3 kSlots[] = {
+        {-1.0f, 0, -1.6f}, {1.0f, 0, -1.6f}, {0, 0, -2.5f}, {-1.8f, 0, -3.0f}, {1.8f, 0, -3.0f}};
+    int k = 0;
+    for (const glm::vec3& at : kSlots)
+      b.pets->posFollow.push_back(&child(o, "PetFollow" + std::to_string(k++), at).transform());
+  }
 
   auto& control = world.createObject("PlayerControl").addComponent<PlayerControl>();
   control.curChar = &character;

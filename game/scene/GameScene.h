@@ -17,6 +17,7 @@ struct SpeedPadContent;
 }  // namespace content
 
 class LevelControl;
+struct PetsData;
 class UiManager;
 struct PlayScreenLayouts;
 
@@ -28,6 +29,9 @@ struct GameSceneHooks {
   // The play screen's layouts (checked by PlayScreenLayouts::Load). Without them the screen is
   // bare: the touch controls, the in-water overlay and a UiManager, nothing else.
   std::shared_ptr<const PlayScreenLayouts> screen;
+  // The pet catalogue (checked by PetsData::Load). Without it the scene has no pet collection
+  // and income is never multiplied.
+  std::shared_ptr<const PetsData> pets;
   // An egg shop spot (tag "EggSpot") and a speed pad (tag "SpeedPad"): plain trigger objects.
   std::function<void(engine::GameObject&, const content::EggSpotContent&, LevelControl&)> eggSpot;
   std::function<void(engine::GameObject&, const content::SpeedPadContent&, LevelControl&)> speedPad;

@@ -79,6 +79,8 @@ TEST_F(GameAppContent, EachBrokenContentFileIsNamedAndNeverCrashesTheStart) {
       {"audio/sounds.json", Need::Required},
       {"fonts/DejaVuSans.ttf", Need::NotReadHeadless},
       {"levels/default_levels.json", Need::Required},
+      {"pets/FORMAT.md", Need::NotReadHeadless},
+      {"pets/pets.json", Need::Required},
       {"remote/README.md", Need::NotReadHeadless},
       {"remote/configured.json", Need::Logged},
       {"remote/remote_values.json", Need::Logged},

@@ -12,7 +12,10 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Text.h"
 #include "game/economy/AudioControl.h"
+#include "game/economy/Param.h"
+#include "game/economy/PetsControl.h"
 #include "tests/game/support/LevelsScene.h"
+#include "tests/game/support/PetsScene.h"
 
 namespace {
 
@@ -289,6 +292,34 @@ TEST_F(Points, FootstepsFollowTheBodyOnTheGroundInTheAirAndOnAWall) {
   Run(0.1, false, 0.1);
   EXPECT_FALSE(playing()) << "standing still";
   EXPECT_EQ(backend.count("run"), 2u);
+}
+
+TEST(PointsWithPets, EquippedPetsMultiplyTheIncomeOfATick) {
+  const struct {
+    std::vector<PetsScene::Entry> equipped;
+    float perTick;
+  } cases[] = {{{}, 10}, {{{1.0f, 1}, {1.5f, 2}}, 35}, {{{0.5f, 1}, {1.0f, 1}}, 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.perTick);
+    LevelsScene scene;
+    std::string owned;
+    for (std::size_t i = 0; i < c.equipped.size(); ++i)
+      owned += (i ? ",\"" : "\"") + std::to_string(i) + "\":1";
+    scene.store.setString(Param::OWNED_PETS, "{" + owned + "}");
+    auto& pets = scene.world.createObject("PetsControl").addComponent<PetsControl>();
+    pets.petsData = PetsScene::Catalogue(c.equipped);
+    for (int k = 0; k < 5; ++k)
+      pets.posFollow.push_back(&scene.world.createObject("Anchor").transform());
+    LevelData first = LevelsScene::Tuning(100, 3, 0);
+    first.addPopint = 10;
+    scene.Build(1, "[]", {first});
+    scene.Step();
+    for (std::size_t i = 0; i < c.equipped.size(); ++i)
+      ASSERT_TRUE(pets.EquipPet(static_cast<int>(i), 1));
+    scene.body->moving = true;
+    for (int f = 0; f < 10; ++f) scene.world.step(0.1);
+    EXPECT_FLOAT_EQ(scene.points->score, c.perTick);
+  }
 }
 
 }  // namespace
