@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/mediation/AdmobAutoFloorManager.h"
 #include "game/ads/mediation/AdmobBanner.h"
+#include "game/ads/mediation/AdmobVsMaxMediationManager.h"
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/mediation/MaxMediation.h"
 #include "game/ads/mediation/NativeAdmobManager.h"
@@ -75,6 +76,7 @@ AdsObjects CreateAdsObjects(engine::World& world, const std::string& defaultData
   engine::GameObject& mediation = world.createObject("AdsControl");
   o.maxMediation = &mediation.addComponent<MaxMediation>();
   o.admobAutoFloorManager = &mediation.addComponent<AdmobAutoFloorManager>();
+  o.admobVsMaxMediationManager = &mediation.addComponent<AdmobVsMaxMediationManager>();
   o.admobBanner = &mediation.addComponent<AdmobBanner>();
   o.nativeAdmobManager = &mediation.addComponent<NativeAdmobManager>();
   o.blockShowAds = &makeOverlay(world, "BlockShowAds", mediation);
@@ -82,6 +84,7 @@ AdsObjects CreateAdsObjects(engine::World& world, const std::string& defaultData
   o.control->defaultData = defaultData;
   o.control->maxMediation = o.maxMediation;
   o.control->admobAutoFloorManager = o.admobAutoFloorManager;
+  o.control->admobVsMaxMediationManager = o.admobVsMaxMediationManager;
   o.control->admobBanner = o.admobBanner;
   o.control->nativeAdmobManager = o.nativeAdmobManager;
   o.control->objBlockShowAds = o.blockShowAds;

@@ -11,6 +11,7 @@ class AdsControl;
 class AdsManager;
 class AdmobAutoFloorManager;
 class AdmobBanner;
+class AdmobVsMaxMediationManager;
 class MaxMediation;
 class NativeAdmobManager;
 
@@ -19,6 +20,7 @@ struct AdsObjects {
   AdsControl* control = nullptr;
   MaxMediation* maxMediation = nullptr;
   AdmobAutoFloorManager* admobAutoFloorManager = nullptr;
+  AdmobVsMaxMediationManager* admobVsMaxMediationManager = nullptr;
   AdmobBanner* admobBanner = nullptr;
   NativeAdmobManager* nativeAdmobManager = nullptr;
   AdsManager* manager = nullptr;

@@ -75,13 +75,23 @@ void MaxSdk::nextFrame(Fn fn) {
 
 void MaxSdk::initializeSdk() {
   ++initializeCalls_;
-  if (initStarted_) return;
-  initStarted_ = true;
+  // A start in flight answers every subscriber when it ends; a started SDK answers again with
+  // its configuration; a failed start is tried again.
+  if (initPending_) return;
+  if (config_.isSuccessfullyInitialized) {
+    nextFrame([this] { onSdkInitialized.raise(config_); });
+    return;
+  }
   const AdInitSettings& init = profile_.init();
-  if (init.outcome == AdInitSettings::Outcome::Silent) return;
+  if (init.outcome == AdInitSettings::Outcome::Silent) {
+    initPending_ = true;  // never answers
+    return;
+  }
+  initPending_ = true;
   const bool success = init.outcome == AdInitSettings::Outcome::Success;
   const ConsentFlowUserGeography geo = geography(init.consentGeography);
   later(init.latency, [this, success, geo] {
+    initPending_ = false;
     config_.isSuccessfullyInitialized = success;
     config_.consentFlowUserGeography = geo;
     onSdkInitialized.raise(config_);

@@ -98,8 +98,10 @@ class MaxSdk {
   MaxSdk& operator=(const MaxSdk&) = delete;
 
   void setSdkKey(const std::string& key) { sdkKey_ = key; }
-  // Starts the SDK; onSdkInitialized is raised once, after the profile's latency (or never, when
-  // the profile is silent). Later calls do nothing.
+  // Starts the SDK; onSdkInitialized is raised after the profile's latency (or never, when the
+  // profile is silent). Every later call is answered too: while a start is in flight by that
+  // start's answer, once started by the configuration again on the next frame, after a failed
+  // start by a new attempt.
   void initializeSdk();
   bool isInitialized() const { return config_.isSuccessfullyInitialized; }
   // The configuration delivered by start-up (unsuccessful, Unknown geography until then).
@@ -183,7 +185,7 @@ class MaxSdk {
   AdPresenter& presenter_;
   ConsentService consent_;
   std::string sdkKey_;
-  bool initStarted_ = false;
+  bool initPending_ = false;
   int initializeCalls_ = 0;
   MaxSdkConfiguration config_;
   std::array<std::map<std::string, Unit>, 3> units_;

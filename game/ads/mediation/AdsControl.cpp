@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "game/ads/mediation/AdmobAutoFloorManager.h"
 #include "game/ads/mediation/AdmobBanner.h"
+#include "game/ads/mediation/AdmobVsMaxMediationManager.h"
 #include "game/ads/mediation/MaxMediation.h"
 #include "game/ads/mediation/MediationConfigChoice.h"
 #include "game/ads/mediation/NativeAdmobManager.h"
@@ -101,10 +102,16 @@ void AdsControl::StartManagers(bool reinit) {
         admobAutoFloorManager->Init(c.dataAdmobAutoFloorFA, c.dataAdmobAutoFloorRW,
                                     c.dataAdmobAutoFloorBN, c.timeDelayLoad, c.timeDelayReload);
     }
-  } else if (c.typeMediation == 0 && !modeZeroNoted_) {
-    modeZeroNoted_ = true;
-    world().log().warning(
-        "Mediation mode 0 (AdMob versus MAX) is not available: no advertising network started");
+  } else if (c.typeMediation == 0 && admobVsMaxMediationManager) {
+    AdmobVsMaxMediationManager& m = *admobVsMaxMediationManager;
+    if (reinit)
+      m.ReInit(c.maxSDKKey, c.idFA, c.idRW, c.idBN, c.idOpenAds, c.idOpenAdsAdmob, c.typeOpenAds,
+               c.listIDAddValueFA, c.listIDAddValueRW, c.listIDAddValueBN, c.valueAdd,
+               c.benchmarkFA, c.benchmarkRW);
+    else
+      m.Init(c.maxSDKKey, c.idFA, c.idRW, c.idBN, c.idOpenAds, c.idOpenAdsAdmob, c.typeOpenAds,
+             c.listIDAddValueFA, c.listIDAddValueRW, c.listIDAddValueBN, c.valueAdd, c.benchmarkFA,
+             c.benchmarkRW);
   }
 }
 
@@ -125,6 +132,8 @@ void AdsControl::CheckOnPause() {
   if (dataAdsMediationConfig->typeMediation == 1) {
     bool maxUp = maxMediation ? maxMediation->ReInit(false) : true;
     if (maxUp && admobAutoFloorManager) admobAutoFloorManager->ReInit(false);
+  } else if (dataAdsMediationConfig->typeMediation == 0 && admobVsMaxMediationManager) {
+    admobVsMaxMediationManager->ReInit(false);
   }
 }
 
@@ -132,6 +141,8 @@ void AdsControl::CheckOnPause() {
 
 bool AdsControl::CheckFA() {
   if (!isInit || !dataAdsMediationConfig) return false;
+  if (dataAdsMediationConfig->typeMediation == 0)
+    return admobVsMaxMediationManager && admobVsMaxMediationManager->GetFA();
   if (dataAdsMediationConfig->typeMediation != 1) return false;
   if (maxMediation && maxMediation->GetFA() != -1) return true;
   return admobAutoFloorManager && admobAutoFloorManager->GetFA();
@@ -140,14 +151,7 @@ bool AdsControl::CheckFA() {
 void AdsControl::ShowFAAds() {
   faAction = nullptr;
   if (!isInit || !dataAdsMediationConfig || !CheckFA()) return;
-  if (dataAdsMediationConfig->typeMediation != 1) return;
-  const bool wasShowing = isShowingAds;
-  SetActiveBlockShowFAAds(true);
-  if (admobAutoFloorManager && admobAutoFloorManager->GetFA())
-    admobAutoFloorManager->ShowFAAd();
-  else if (maxMediation)
-    maxMediation->ShowForceAds();
-  LowerOverlayIfNothingShown(wasShowing);
+  ShowInterstitial();
 }
 
 void AdsControl::ShowFAAds(std::function<void()> a) {
@@ -157,13 +161,24 @@ void AdsControl::ShowFAAds(std::function<void()> a) {
     return;
   }
   if (!CheckFA()) return;
-  if (dataAdsMediationConfig->typeMediation != 1) return;
+  ShowInterstitial();
+}
+
+void AdsControl::ShowInterstitial() {
+  const int mode = dataAdsMediationConfig->typeMediation;
   const bool wasShowing = isShowingAds;
-  SetActiveBlockShowFAAds(true);
-  if (admobAutoFloorManager && admobAutoFloorManager->GetFA())
-    admobAutoFloorManager->ShowFAAd();
-  else if (maxMediation)
-    maxMediation->ShowForceAds();
+  if (mode == 1) {
+    SetActiveBlockShowFAAds(true);
+    if (admobAutoFloorManager && admobAutoFloorManager->GetFA())
+      admobAutoFloorManager->ShowFAAd();
+    else if (maxMediation)
+      maxMediation->ShowForceAds();
+  } else if (mode == 0 && admobVsMaxMediationManager && admobVsMaxMediationManager->GetFA()) {
+    SetActiveBlockShowFAAds(true);
+    admobVsMaxMediationManager->ShowForceAds();
+  } else {
+    return;
+  }
   LowerOverlayIfNothingShown(wasShowing);
 }
 
@@ -177,6 +192,9 @@ void AdsControl::LowerOverlayIfNothingShown(bool wasShowing) {
 
 bool AdsControl::CheckRW() {
   if (!isInit || !dataAdsMediationConfig) return false;
+  if (dataAdsMediationConfig->typeMediation == 0)
+    return admobVsMaxMediationManager &&
+           (admobVsMaxMediationManager->CheckRewardReady() || admobVsMaxMediationManager->GetFA());
   if (dataAdsMediationConfig->typeMediation != 1) return false;
   if (admobAutoFloorManager && admobAutoFloorManager->GetRW()) return true;
   return maxMediation && maxMediation->GetRW() != -1;
@@ -189,13 +207,23 @@ void AdsControl::ShowReward() {
 void AdsControl::ShowReward(std::function<void()> a) {
   rwAction = std::move(a);
   if (!isInit || !dataAdsMediationConfig || !CheckRW()) return;
-  if (dataAdsMediationConfig->typeMediation != 1) return;
+  const int mode = dataAdsMediationConfig->typeMediation;
   const bool wasShowing = isShowingAds;
-  SetActiveBlockShowFAAds(true);
-  if (admobAutoFloorManager && admobAutoFloorManager->GetRW())
-    admobAutoFloorManager->ShowAdRW();
-  else if (maxMediation)
-    maxMediation->ShowRewarded();
+  if (mode == 1) {
+    SetActiveBlockShowFAAds(true);
+    if (admobAutoFloorManager && admobAutoFloorManager->GetRW())
+      admobAutoFloorManager->ShowAdRW();
+    else if (maxMediation)
+      maxMediation->ShowRewarded();
+  } else if (mode == 0 && admobVsMaxMediationManager) {
+    SetActiveBlockShowFAAds(true);
+    // Something was ready, so the manager shows it (an interstitial standing in for the
+    // rewarded ad does not mark itself as on screen): its close or failure lowers the overlay.
+    admobVsMaxMediationManager->ShowRewarded();
+    return;
+  } else {
+    return;
+  }
   LowerOverlayIfNothingShown(wasShowing);
 }
 
@@ -204,6 +232,10 @@ void AdsControl::ShowReward(std::function<void()> a) {
 void AdsControl::ShowBanner() {
   if (!isInit || !dataAdsMediationConfig) return;
   const int mode = dataAdsMediationConfig->typeMediation;
+  if (mode == 0) {
+    if (admobVsMaxMediationManager) admobVsMaxMediationManager->ShowBanner();
+    return;
+  }
   if (mode != 1 && mode != 2) return;
   if (banner_type != 0) {
     if (admobBanner) admobBanner->ShowAdmobBanner();
@@ -215,6 +247,10 @@ void AdsControl::ShowBanner() {
 void AdsControl::HiddenBanner() {
   if (!isInit || !dataAdsMediationConfig) return;
   const int mode = dataAdsMediationConfig->typeMediation;
+  if (mode == 0) {
+    if (admobVsMaxMediationManager) admobVsMaxMediationManager->HiddenBanner();
+    return;
+  }
   if (mode != 1 && mode != 2) return;
   if (banner_type != 0) {
     if (admobBanner) admobBanner->HiddenAdmobBanner();
@@ -235,6 +271,7 @@ engine::Routine AdsControl::CallBanner() {
 void AdsControl::ShowOpenAds() {
   if (!isInit || !dataAdsMediationConfig) return;
   const int mode = dataAdsMediationConfig->typeMediation;
+  if (mode == 0 && admobVsMaxMediationManager) admobVsMaxMediationManager->ShowOpenAdIfReady();
   if ((mode == 1 || mode == 2) && maxMediation) maxMediation->ShowOpenAdIfReady();
 }
 

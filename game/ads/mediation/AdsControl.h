@@ -15,6 +15,7 @@ class GameObject;
 
 class MaxMediation;
 class AdmobAutoFloorManager;
+class AdmobVsMaxMediationManager;
 class NativeAdmobManager;
 class AdmobBanner;
 
@@ -23,9 +24,9 @@ class AdmobBanner;
 // the managers share, the overlay raised while a full-screen ad opens, and the callers'
 // completion actions. One per game, surviving scene loads, reached through `Instance`.
 //
-// Modes: 1 = MaxMediation with AdmobAutoFloorManager; 2 = banner and app-open requests routed
-// as in mode 1, no network started. Mode 0 (AdMob versus MAX) has no manager in this build:
-// like any other unknown mode it starts nothing and routes nothing (said once in the log).
+// Modes: 0 = AdmobVsMaxMediationManager (AdMob against MAX); 1 = MaxMediation with
+// AdmobAutoFloorManager; 2 = banner and app-open requests routed as in mode 1, no network
+// started. Any other mode starts and routes nothing.
 class AdsControl : public engine::Component {
  public:
   static AdsControl* Instance;
@@ -36,6 +37,7 @@ class AdsControl : public engine::Component {
   bool isInit = false;
   MaxMediation* maxMediation = nullptr;
   AdmobAutoFloorManager* admobAutoFloorManager = nullptr;
+  AdmobVsMaxMediationManager* admobVsMaxMediationManager = nullptr;
   ::NativeAdmobManager* nativeAdmobManager = nullptr;
   ::AdmobBanner* admobBanner = nullptr;
   bool isShowingAds = false;  // a full-screen ad is being shown
@@ -101,6 +103,6 @@ class AdsControl : public engine::Component {
   void ReadConfiguration(const std::string& data);  // steps 1 to 4 of an initialisation
   void StartManagers(bool reinit);                  // step 5
   void LowerOverlayIfNothingShown(bool wasShowing);
-  bool modeZeroNoted_ = false;
+  void ShowInterstitial();             // the show of ShowFAAds once the request may go ahead
   engine::MemoryStore fallbackStore_;  // used when the world has no persistent store
 };

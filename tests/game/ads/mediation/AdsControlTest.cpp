@@ -175,15 +175,6 @@ TEST(AdsControl, ConsentFlowIsShownOnlyInGdprGeography) {
   }
 }
 
-TEST(AdsControl, ModeZeroStartsNothingAndSaysSo) {
-  AdsTestWorld t;
-  t.start(R"({"typeMediation": 0, "maxSDKKey": "key", "idFA": "max-fa"})");
-  EXPECT_TRUE(t.world.log().contains("Mediation mode 0"));
-  EXPECT_EQ(t.max->initializeCalls(), 0);
-  EXPECT_FALSE(t.ads.control->CheckFA());
-  EXPECT_FALSE(t.ads.control->CheckRW());
-}
-
 TEST(AdsControl, InitOnceReInitAllDataAlwaysAndTheGoodRemoteTextIsStored) {
   AdsTestWorld t;
   t.start();
