@@ -101,6 +101,46 @@ TEST_F(MaxSdkTest, StartUpAnswersLaterWithTheProfilesOutcome) {
             sdk::ConsentFlowUserGeography::Unknown);
 }
 
+TEST_F(MaxSdkTest, EveryInitialisationIsAnswered) {
+  struct Case {
+    const char* outcome;
+    std::vector<std::string> expected;
+  };
+  // A second call while the first is in flight shares its answer; a call after the answer
+  // gets one of its own: the configuration again, or a new attempt after a failure.
+  const Case cases[] = {{"success", {"init ok", "init ok"}},
+                        {"failure", {"init failed", "init failed"}},
+                        {"silent", {}}};
+  for (const auto& c : cases) {
+    log.clear();
+    make(std::string(R"({"init": {"latency": 0.5, "outcome": ")") + c.outcome + "\"}}");
+    max->initializeSdk();
+    max->initializeSdk();
+    runFor(world, 1);
+    max->initializeSdk();
+    runFor(world, 1);
+    EXPECT_EQ(log, c.expected) << c.outcome;
+    EXPECT_EQ(max->initializeCalls(), 3);
+  }
+}
+
+TEST(AdEvent, AnOwnersHandlerSubscribedAgainReplacesItsEarlierOne) {
+  sdk::AdEvent<int> event;
+  std::vector<std::string> calls;
+  int owner = 0, other = 0;
+  event.subscribe([&](int v) { calls.push_back("plain " + std::to_string(v)); });
+  event.subscribeFor(&owner, [&](int v) { calls.push_back("first " + std::to_string(v)); });
+  event.subscribeFor(&other, [&](int v) { calls.push_back("other " + std::to_string(v)); });
+  const int id =
+      event.subscribeFor(&owner, [&](int v) { calls.push_back("again " + std::to_string(v)); });
+  event.raise(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"plain 1", "again 1", "other 1"}));
+  event.unsubscribe(id);
+  calls.clear();
+  event.raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"plain 2", "other 2"}));
+}
+
 TEST_F(MaxSdkTest, LoadsAnswerAfterTheirLatencyAndFailBeforeStartUp) {
   make(kFilling);
   max->loadInterstitial("fa");
