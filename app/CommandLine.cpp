@@ -16,9 +16,26 @@ bool parseNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* CommandLine::usage() {
-  return "usage: tiderun [--headless] [--seconds N] [--seed N] [--data-dir DIR] [--content DIR]\n"
-         "               [--remote-config FILE_OR_URL] [--ads-profile FILE] [--summary-json FILE]\n"
-         "               [--screenshot FILE --frames N] [--size WxH] [--verbose]\n";
+  return "usage: tiderun [options]\n"
+         "\n"
+         "  --headless               no window: a scripted player plays at 60 frames per second\n"
+         "  --seconds N              game seconds of a headless session (default 300)\n"
+         "  --seed N                 random seed (default 1)\n"
+         "  --data-dir DIR           store, event log and other output\n"
+         "                           (default $XDG_DATA_HOME/tiderunner or ~/.local/share/tiderunner)\n"
+         "  --content DIR            game content (default: found beside the executable)\n"
+         "  --remote-config SRC      remote values: a JSON file or an http:// URL\n"
+         "  --ads-profile FILE       ad-network simulation profile (default content/sdk/max.json)\n"
+         "  --summary-json FILE      write the session summary as one JSON object\n"
+         "  --screenshot FILE        render off screen and save a PNG (no display needed)\n"
+         "  --frames N               frames before the screenshot (default 60)\n"
+         "  --size WxH               window or screenshot size (default 1280x720)\n"
+         "  --icon FILE              draw the game's icon (256x256 PNG) and exit\n"
+         "  --verbose                echo the engine log to standard error\n"
+         "  --version                print the version and the commit, and exit\n"
+         "  -h, --help               print this help, and exit\n"
+         "\n"
+         "Exit status: 0 success, 1 a failed run, 2 a usage error.\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string* error) {
@@ -37,6 +54,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     std::string v;
     if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
+    } else if (a == "--icon") {
+      if (!value(c.icon)) return fail("--icon needs a PNG file");
     } else if (a == "--verbose") {
       c.verbose = true;
     } else if (a == "--headless") {
@@ -70,6 +91,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       return fail("unknown option '" + a + "'");
     }
   }
+  if (c.headless && !c.screenshot.empty())
+    return fail("--screenshot renders the game's frames; it cannot be combined with --headless");
   return c;
 }
 

@@ -11,7 +11,7 @@ struct CommandLine {
   double seconds = 300;         // game seconds of a headless session. [Limit: > 0]
   std::uint64_t seed = 1;       // random seed of the session
   std::string dataDir;          // store, event log and other output; empty = the user's data folder
-  std::string contentDir = "content";
+  std::string contentDir;        // empty = found beside the executable (ContentLocator)
   std::string remoteConfig;     // file path or http(s) URL of the remote values; empty = the profile's
   std::string adsProfile;       // ad-network profile file; empty = content default
   std::string summaryJson;      // where to write the session summary; empty = none
@@ -20,11 +20,17 @@ struct CommandLine {
   int width = 1280, height = 720;
   bool verbose = false;         // echo the engine log to stderr
   bool help = false;
+  bool version = false;
+  std::string icon;             // draw the game's icon into this PNG and exit
 
   // Parses argv; answers nullopt and sets `error` to a one-line message on bad input.
   static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string* error);
+  // Every option, one a line; the README's options table is this text.
   static const char* usage();
 };
+
+// Exit statuses of tiderun.
+enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 
 // The user's data folder: $XDG_DATA_HOME/tiderunner, else $HOME/.local/share/tiderunner, else
 // ./tiderunner-data.

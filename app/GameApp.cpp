@@ -1,5 +1,10 @@
 #include "app/GameApp.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/animation/AnimationSystem.h"
@@ -28,8 +33,34 @@
 #include "sdk/device/SystemDeviceClock.h"
 #include "sdk/remote/RemoteConfig.h"
 #include "sdk/remote/RemoteConfigProfile.h"
+#include "app/ContentLocator.h"
 #include "sdk/review/ReviewService.h"
 #include "sdk/social/SocialSdk.h"
+
+namespace {
+
+// Whether a file can be made in `dir`: a folder that exists but refuses writes would otherwise
+// play a whole session whose progress goes nowhere.
+bool canWriteIn(const std::string& dir, std::string* why) {
+  const std::filesystem::path probe =
+      std::filesystem::path(dir) / (".tiderun-write-test-" + std::to_string(::getpid()));
+  std::FILE* f = std::fopen(probe.c_str(), "wb");
+  if (!f) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fputs("ok", f) >= 0;
+  const bool closed = std::fclose(f) == 0;
+  std::error_code ec;
+  std::filesystem::remove(probe, ec);
+  if (!written || !closed) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 GameApp::GameApp(CommandLine options) : options_(std::move(options)) {}
 
@@ -42,6 +73,13 @@ bool GameApp::init(std::string* error, bool forPerson) {
     if (error) *error = m;
     return false;
   };
+  if (options_.contentDir.empty()) {
+    std::error_code cwd;
+    auto found = ContentLocator::find(ContentLocator::executablePath(nullptr),
+                                      std::filesystem::current_path(cwd).string(), error);
+    if (!found) return false;
+    options_.contentDir = *found;
+  }
   const std::string& content = options_.contentDir;
   if (!std::filesystem::is_directory(content)) return fail("content folder '" + content + "' not found");
 
@@ -79,6 +117,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
   if (!std::filesystem::is_directory(dataDir_)) return fail("data folder '" + dataDir_ + "' cannot be made");
+  if (!canWriteIn(dataDir_, &why)) return fail("data folder '" + dataDir_ + "' cannot be written: " + why);
 
   world_ = std::make_unique<engine::World>();
   engine::World& w = *world_;

@@ -1,29 +1,64 @@
 // tiderun: the game. In a desktop window when there is a display, otherwise (or with
 // --headless) a headless session stepped at 60 frames per second on simulated clocks.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/BuildInfo.h"
 #include "app/CommandLine.h"
+#include "app/ContentLocator.h"
 #include "app/GameApp.h"
 #include "app/HeadlessSession.h"
 #ifdef TIDE_HAVE_DESKTOP
 #include "app/DesktopSession.h"
+#include "platform/desktop/Canvas2D.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/IconPainter.h"
 #endif
 
 namespace {
+
+int failed(const std::string& why) {
+  std::fprintf(stderr, "tiderun: %s\n", why.c_str());
+  return kExitFailed;
+}
 
 int runHeadless(GameApp& app) {
   SessionSummary summary = HeadlessSession(app).run();
   std::printf("%s", summary.describe().c_str());
   std::string error;
   const std::string& json = app.options().summaryJson;
-  if (!json.empty() && !HeadlessSession::writeJson(summary, json, &error)) {
-    std::fprintf(stderr, "tiderun: %s\n", error.c_str());
-    return 1;
-  }
-  return 0;
+  if (!json.empty() && !HeadlessSession::writeJson(summary, json, &error)) return failed(error);
+  return kExitOk;
 }
+
+bool haveDisplay() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
+
+#ifdef TIDE_HAVE_DESKTOP
+int drawIcon(const CommandLine& options) {
+  constexpr int kSize = 256;
+  if (!haveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  platform::DesktopHost host;
+  platform::DesktopHost::Options o;
+  o.width = o.height = kSize;
+  o.visible = false;
+  o.fontPath = options.contentDir + "/fonts/DejaVuSans.ttf";
+  std::string error;
+  if (!host.open(o, &error)) return failed("cannot draw the icon: " + error);
+  host.canvas().begin(kSize, kSize);
+  platform::paintIcon(host.canvas(), kSize);
+  host.canvas().flush();
+  host.window().finish();
+  if (!platform::writeIconPng(options.icon, host.window().readPixels(), kSize, &error))
+    return failed(error);
+  std::printf("saved %s\n", options.icon.c_str());
+  return kExitOk;
+}
+#endif
 
 }  // namespace
 
@@ -32,40 +67,48 @@ int main(int argc, char** argv) {
   auto options = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) {
     std::fprintf(stderr, "tiderun: %s (--help lists the options)\n", error.c_str());
-    return 2;
+    return kExitUsage;
   }
   if (options->help) {
     std::printf("%s", CommandLine::usage());
-    return 0;
+    return kExitOk;
   }
-  GameApp app(*options);
+  if (options->version) {
+    std::printf("tiderun %s (commit %s)\n", BuildInfo::version(), BuildInfo::commit());
+    return kExitOk;
+  }
+  if (options->contentDir.empty()) {
+    std::error_code ec;
+    auto found = ContentLocator::find(ContentLocator::executablePath(argc > 0 ? argv[0] : nullptr),
+                                      std::filesystem::current_path(ec).string(), &error);
+    if (!found) return failed(error);
+    options->contentDir = *found;
+  }
+  const bool screenshot = !options->screenshot.empty();
 #ifdef TIDE_HAVE_DESKTOP
+  if (!options->icon.empty()) return drawIcon(*options);
+  // A screenshot needs no screen: SDL's offscreen driver renders through EGL.
+  if (screenshot && !haveDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  GameApp app(*options);
   if (!options->headless) {
     DesktopSession desktop;
     auto opened = desktop.open(*options, &error);
-    if (opened == DesktopSession::Result::Failed) {
-      std::fprintf(stderr, "tiderun: %s\n", error.c_str());
-      return 1;
-    }
+    if (opened == DesktopSession::Result::Failed) return failed(error);
     if (opened == DesktopSession::Result::Finished) {
-      if (!app.init(&error, options->screenshot.empty())) {
-        std::fprintf(stderr, "tiderun: %s\n", error.c_str());
-        return 1;
-      }
+      if (!app.init(&error, !screenshot)) return failed(error);
       auto result = desktop.run(app, &error);
       app.quit();
-      if (result == DesktopSession::Result::Failed) {
-        std::fprintf(stderr, "tiderun: %s\n", error.c_str());
-        return 1;
-      }
-      return 0;
+      if (result == DesktopSession::Result::Failed) return failed(error);
+      return kExitOk;
     }
+    if (screenshot) return failed("cannot render the screenshot: " + error);
     std::printf("tiderun: %s; running the headless session instead\n", error.c_str());
   }
+#else
+  if (!options->icon.empty() || screenshot)
+    return failed("this build has no renderer (built without the desktop front end)");
+  GameApp app(*options);
 #endif
-  if (!app.init(&error)) {
-    std::fprintf(stderr, "tiderun: %s\n", error.c_str());
-    return 1;
-  }
+  if (!app.init(&error)) return failed(error);
   return runHeadless(app);
 }

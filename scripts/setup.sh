@@ -13,6 +13,7 @@ packages=(
   libgl1-mesa-dri fonts-dejavu-core xvfb xauth
   libcpp-httplib-dev clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -132,15 +132,21 @@ void DesktopWindow::finish() const {
 }
 
 std::vector<unsigned char> DesktopWindow::readPixels() const {
-  std::vector<unsigned char> rows(static_cast<std::size_t>(width_) * height_ * 3);
+  // RGBA is the one read format every GL, GLES 3 and WebGL2 context must take.
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(width_) * height_ * 4);
   gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl_.ReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  std::vector<unsigned char> flipped(rows.size());
-  const std::size_t stride = static_cast<std::size_t>(width_) * 3;
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(&flipped[static_cast<std::size_t>(y) * stride],
-                &rows[static_cast<std::size_t>(height_ - 1 - y) * stride], stride);
-  return flipped;
+  gl_.ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  std::vector<unsigned char> rows(static_cast<std::size_t>(width_) * height_ * 3);
+  for (int y = 0; y < height_; ++y) {
+    const unsigned char* from = &rgba[static_cast<std::size_t>(height_ - 1 - y) * width_ * 4];
+    unsigned char* to = &rows[static_cast<std::size_t>(y) * width_ * 3];
+    for (int x = 0; x < width_; ++x) {
+      to[x * 3 + 0] = from[x * 4 + 0];
+      to[x * 3 + 1] = from[x * 4 + 1];
+      to[x * 3 + 2] = from[x * 4 + 2];
+    }
+  }
+  return rows;
 }
 
 bool DesktopWindow::savePng(const std::string& path, std::string* error) const {

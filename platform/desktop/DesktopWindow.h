@@ -41,7 +41,7 @@ class DesktopWindow {
   std::string rendererName() const;
   // Reads the back buffer and writes it as a PNG (rows flipped to top-down).
   bool savePng(const std::string& path, std::string* error) const;
-  // Reads the back buffer as top-down RGB rows.
+  // Reads the back buffer as top-down RGB rows (read as RGBA, which every GL takes).
   std::vector<unsigned char> readPixels() const;
 
  private:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 TEST(CommandLine, ReadsEverySetting) {
   std::string error;
   auto c = CommandLine::parse({"--headless", "--seconds", "120.5", "--seed", "42", "--data-dir", "/tmp/d",
@@ -30,4 +33,32 @@ TEST(CommandLine, RefusesBadInputWithAMessage) {
     EXPECT_FALSE(CommandLine::parse(args, &error)) << args[0];
     EXPECT_FALSE(error.empty()) << args[0];
   }
+}
+
+TEST(CommandLine, ReadsTheFlagsThatEndARunEarly) {
+  std::string error;
+  auto c = CommandLine::parse({"--version", "--icon", "icon.png"}, &error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_TRUE(c->version);
+  EXPECT_EQ(c->icon, "icon.png");
+  EXPECT_TRUE(c->contentDir.empty()) << "content is found, not assumed in the working folder";
+  EXPECT_FALSE(CommandLine::parse({"--headless", "--screenshot", "s.png"}, &error))
+      << "a screenshot of a headless session would silently write nothing";
+}
+
+// The README's options table is the --help text, so neither can change without the other.
+TEST(CommandLine, TheReadmeShowsTheHelpText) {
+  std::ifstream in(std::string(TIDE_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string readme = all.str();
+  const std::string marker = "<!-- tiderun --help -->\n```\n";
+  auto start = readme.find(marker);
+  ASSERT_NE(start, std::string::npos) << "README lost its options table";
+  start += marker.size();
+  auto end = readme.find("```", start);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(readme.substr(start, end - start), CommandLine::usage())
+      << "update the README's table from `tiderun --help`";
 }

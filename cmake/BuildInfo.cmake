@@ -1,0 +1,25 @@
+# Writes OUT (a C++ source with the version and the commit) when what it would hold changed, so
+# a build after a new commit says the new commit without recompiling anything else.
+set(_commit "unknown")
+find_program(_git git)
+if(_git)
+  execute_process(COMMAND ${_git} -C ${SOURCE_DIR} rev-parse --short=12 HEAD
+    OUTPUT_VARIABLE _hash OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _rc ERROR_QUIET)
+  if(_rc EQUAL 0 AND _hash)
+    set(_commit ${_hash})
+    execute_process(COMMAND ${_git} -C ${SOURCE_DIR} status --porcelain --untracked-files=no
+      OUTPUT_VARIABLE _dirty OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(_dirty)
+      string(APPEND _commit "-modified")
+    endif()
+  endif()
+endif()
+set(_text "// Generated at build time.\n#include \"app/BuildInfo.h\"\n\nconst char* BuildInfo::version() { return \"${VERSION}\"; }\nconst char* BuildInfo::commit() { return \"${_commit}\"; }\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} _old)
+else()
+  set(_old "")
+endif()
+if(NOT _old STREQUAL _text)
+  file(WRITE ${OUT} "${_text}")
+endif()
