@@ -27,6 +27,7 @@
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/ads/UiAdPresenter.h"
 #include "sdk/analytics/Analytics.h"
+#include "app/SessionIds.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustSdk.h"
 #include "sdk/device/RecordingUrlOpener.h"
@@ -141,6 +142,10 @@ bool GameApp::init(std::string* error, bool forPerson) {
   store_ = engine::SqliteStore::open(dataDir_ + "/store.db", w.log());
   eventLog_ = std::make_unique<sdk::EventLog>(dataDir_ + "/events.jsonl");
   if (!eventLog_->ok()) w.log().error(eventLog_->error() + "; this session's events are not kept");
+  eventLog_->beginSession(
+      NewSessionId(options_.seed),
+      {[&w] { return w.time().time; }, [&w] { return w.time().unscaledTime; }, WallClockSeconds()},
+      {{"user", PseudoUserId(dataDir_)}, {"seed", options_.seed}, {"headless", !forPerson}});
   w.setService<engine::Store>(store_.get());
 
   // Systems: physics first in the fixed step; tweens and animation in the frame phase.
@@ -225,6 +230,9 @@ void GameApp::quit() {
   quit_ = true;
   world_->applicationQuit();
   if (store_) store_->flush();
-  if (eventLog_) eventLog_->flush();
+  if (eventLog_) {
+    eventLog_->endSession({{"frames", world_->time().frameCount}});
+    eventLog_->flush();
+  }
   world_->shutdown();
 }

@@ -11,6 +11,7 @@
 #include "app/ContentLocator.h"
 #include "app/GameApp.h"
 #include "app/HeadlessSession.h"
+#include "app/Subcommands.h"
 #ifdef TIDE_HAVE_DESKTOP
 #include "app/DesktopSession.h"
 #include "platform/desktop/Canvas2D.h"
@@ -63,6 +64,7 @@ int drawIcon(const CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto code = RunSubcommand(std::vector<std::string>(argv + 1, argv + argc))) return *code;
   std::string error;
   auto options = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!options) {

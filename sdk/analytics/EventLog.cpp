@@ -22,13 +22,56 @@ EventLog::~EventLog() {
   if (file_) std::fclose(file_);
 }
 
+namespace {
+// Members a line sets itself; fields may not overwrite them.
+bool reserved(const std::string& key) {
+  return key == "t" || key == "kind" || key == "real_t" || key == "wall" || key == "session" ||
+         key == "seq";
+}
+}  // namespace
+
+void EventLog::beginSession(std::string id, SessionClocks clocks, nlohmann::json fields) {
+  endSession();
+  {
+    std::lock_guard lock(mutex_);
+    session_ = std::move(id);
+    clocks_ = std::move(clocks);
+    seq_ = 0;
+  }
+  write("session_begin", std::move(fields));
+}
+
+void EventLog::endSession(nlohmann::json fields) {
+  if (session_.empty()) return;
+  write("session_end", std::move(fields));
+  std::lock_guard lock(mutex_);
+  session_.clear();
+  clocks_ = {};
+}
+
 void EventLog::append(const std::string& kind, nlohmann::json fields) {
+  write(kind, std::move(fields));
+}
+
+void EventLog::write(const std::string& kind, nlohmann::json fields) {
   nlohmann::json line = nlohmann::json::object();
-  line["t"] = clock_ ? clock_() : 0.0;
+  {
+    std::lock_guard lock(mutex_);
+    if (!session_.empty()) {
+      const double real = clocks_.real ? clocks_.real() : 0.0;
+      line["t"] = clocks_.game ? clocks_.game() : 0.0;
+      line["real_t"] = real;
+      line["wall"] = clocks_.wallStart + real;
+      line["session"] = session_;
+      line["seq"] = seq_++;
+    } else {
+      line["t"] = clock_ ? clock_() : 0.0;
+    }
+  }
   line["kind"] = kind;
   if (fields.is_object()) {
     for (auto it = fields.begin(); it != fields.end(); ++it)
-      if (it.key() != "t" && it.key() != "kind") line[it.key()] = std::move(it.value());
+      if (!reserved(it.key())) line[it.key()] = std::move(it.value());
   } else if (!fields.is_null()) {
     line["data"] = std::move(fields);
   }

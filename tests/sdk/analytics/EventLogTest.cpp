@@ -91,3 +91,37 @@ TEST(EventLog, InvalidUtf8InATextStillWritesTheLine) {
 }
 
 }  // namespace
+
+TEST(EventLog, SessionLinesCarryBothClocksTheIdAndASequenceBetweenMarkers) {
+  auto dir = freshDir("session");
+  auto file = dir / "events.jsonl";
+  double game = 0, real = 0;
+  {
+    sdk::EventLog log(file.string());
+    log.append("before", {{"x", 1}});
+    log.beginSession("abc", {[&] { return game; }, [&] { return real; }, 1000.0},
+                     {{"user", "u1"}});
+    game = 2;
+    real = 5;
+    log.append("analytics", {{"name", "ads_show"}, {"seq", 99}, {"session", "forged"}});
+    log.endSession({{"frames", 300}});
+    log.append("after");
+  }
+  auto lines = readLines(file);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_FALSE(lines[0].contains("session"));
+  EXPECT_EQ(lines[1]["kind"], "session_begin");
+  EXPECT_EQ(lines[1]["user"], "u1");
+  EXPECT_EQ(lines[2]["t"], 2.0);
+  EXPECT_EQ(lines[2]["real_t"], 5.0);
+  EXPECT_EQ(lines[2]["wall"], 1005.0);
+  EXPECT_EQ(lines[2]["name"], "ads_show");
+  EXPECT_EQ(lines[3]["kind"], "session_end");
+  EXPECT_EQ(lines[3]["frames"], 300);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(lines[i]["session"], "abc");
+    EXPECT_EQ(lines[i]["seq"], i - 1);
+  }
+  EXPECT_FALSE(lines[4].contains("session"));
+  std::filesystem::remove_all(dir);
+}
