@@ -62,6 +62,7 @@ struct CharacterBody::Step {
   glm::vec3 dir{0.0f};  // planar, unit or zero
   bool steering = false;
   bool jumpPressed = false;
+  bool jumped = false;  // took a jump from the ground or off a wall
   bool wasGrounded = false;
   bool wallHit = false, headHit = false, grab = false;
   CharacterContact wall, head, grabWall;
@@ -294,6 +295,7 @@ void CharacterBody::physicsStep(PhysicsWorld& physics, float dt) {
   if (s.wallHit) wallHit(s.wall);
   if (s.headHit) headHit(s.head);
   for (int i = 0; i < s.changeCount; ++i) announce(*this, s.changes[i]);
+  if (s.jumped) jumped();
 }
 
 void CharacterBody::run(Step& s) {
@@ -320,6 +322,7 @@ void CharacterBody::run(Step& s) {
       vy = jumpSpeed;
       jumpArmed_ = false;
       jumped = true;
+      s.jumped = true;
       setState(CharacterState::NotGrounded, &s);
     }
   } else {
@@ -376,6 +379,7 @@ void CharacterBody::climb(Step& s) {
 
   if (s.jumpPressed) {  // wall jump
     jumpArmed_ = false;
+    s.jumped = true;
     leaveClimb(s, climbNormal_ * wallJumpSpeed + kUp * jumpUp);
     return;
   }

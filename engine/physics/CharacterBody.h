@@ -71,7 +71,7 @@ struct ClimbDrive {
 //      to the wall must not be read as a world direction afterwards.
 //   5. events, after the body has moved: wallHit / headHit (at most once per step each), then
 //      the state changes in the order they happened (leftGrounded, landed, enteredClimbing,
-//      leftClimbing).
+//      leftClimbing), then jumped when the step took a jump (from the ground or off a wall).
 // Trigger volumes are checked after every body has moved (see CharacterTrigger).
 class CharacterBody : public Component {
  public:
@@ -113,6 +113,7 @@ class CharacterBody : public Component {
   Signal<> landed;        // -> Grounded
   Signal<> enteredClimbing;
   Signal<> leftClimbing;
+  Signal<> jumped;  // a jump was taken: from the ground, or a wall jump
 
   void onEnable() final;
   void onDisable() final;

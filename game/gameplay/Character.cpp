@@ -35,12 +35,22 @@ void Character::start() {
 
 void Character::onEnable() {
   if (!body_) return;
-  fallHook_ = body_->preUpdate.add([this] { CheckFall(); });
+  fallHook_ = body_->preUpdate.add([this] {
+    CheckFall();
+    if (!isDying && body_->isGrounded()) {
+      lastGround = transform().position();
+      hasLastGround = true;
+    }
+  });
   enterClimbHook_ = body_->enteredClimbing.add([this] {
     isClimbing = true;
     climbVerticalState = ClimbVerticalState::Up;
   });
   leaveClimbHook_ = body_->leftClimbing.add([this] { isClimbing = false; });
+  // Only the player's jumps are heard: the climbers' would be a constant clatter.
+  jumpHook_ = body_->jumped.add([this] {
+    if (IsPlayer() && !isDying && AudioControl::Instance) AudioControl::Instance->PlayJump();
+  });
   body_->speedLimit = [this] {
     if (IsPlayer()) return PlayerControl::instance->GetSpeed();
     return body_->boostSpeedLimit;
@@ -56,9 +66,10 @@ void Character::onDisable() {
   body_->preUpdate.remove(fallHook_);
   body_->enteredClimbing.remove(enterClimbHook_);
   body_->leftClimbing.remove(leaveClimbHook_);
+  body_->jumped.remove(jumpHook_);
   body_->speedLimit = nullptr;
   body_->climbDriver = nullptr;
-  fallHook_ = enterClimbHook_ = leaveClimbHook_ = 0;
+  fallHook_ = enterClimbHook_ = leaveClimbHook_ = jumpHook_ = 0;
 }
 
 engine::CharacterBody* Character::body() const {

@@ -35,6 +35,10 @@ class Character : public engine::Component {
   bool isDying = false;                   // from death until respawn or resume
   bool isClimbing = false;                // while in the wall-climbing state
   ClimbVerticalState climbVerticalState = ClimbVerticalState::None;
+  // Where the body last stood on the ground while alive (world feet); for standing it up
+  // again on ground after it was thrown off.
+  glm::vec3 lastGround{0.0f};
+  bool hasLastGround = false;
 
   void awake() override;
   void start() override;
@@ -72,6 +76,6 @@ class Character : public engine::Component {
   void StandUp();
 
   engine::CharacterBody* body_ = nullptr;
-  int fallHook_ = 0, enterClimbHook_ = 0, leaveClimbHook_ = 0;
+  int fallHook_ = 0, enterClimbHook_ = 0, leaveClimbHook_ = 0, jumpHook_ = 0;
   bool respawning_ = false;
 };

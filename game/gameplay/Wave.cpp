@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/render/ShapeRenderer.h"
+#include "game/economy/AudioControl.h"
 #include "game/gameplay/Character.h"
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/UiManager.h"
@@ -44,6 +45,8 @@ void Wave::onCharacterEnter(engine::CharacterBody& body) {
   glm::vec3 d = useLocalSpace ? transform().rotation() * direction : direction;
   c->Die(d * jumpPadVelocity);
   if (!isPlayer(c)) return;
+  // The wave is the maps' jump pad: it launches the player at jumpPadVelocity.
+  if (AudioControl::Instance) AudioControl::Instance->PlayJumpPad();
   PlayerControl::instance->InWave();
   if (UiManager::instance && UiManager::instance->input)
     UiManager::instance->input->setActive(false);

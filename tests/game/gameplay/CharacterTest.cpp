@@ -134,6 +134,29 @@ TEST_F(LifeCycle, ResumeStandsThePlayerUpWhereItLies) {
   EXPECT_NEAR(body.transform().position().x, lying.x, 0.01f);
 }
 
+// The jump sound: each jump the player takes, from the ground or off a wall; a climber's
+// jumps are not heard.
+TEST_F(LifeCycle, ThePlayersJumpsPlayTheJumpSoundAndAClimbersDoNot) {
+  Character& body = scene.Player();
+  Character& climber = scene.Climber(0, {-40, 0, 5});
+  climber.gameObject().getComponent<AiSmartBehaviour>()->setEnabled(false);
+  scene.Catalogue();
+  scene.Step(10);
+  climber.body()->setMovementAction({0, 0, 0}, true);
+  body.body()->setMovementAction({0, 0, 0}, true);
+  scene.Step(3);
+  EXPECT_FALSE(body.body()->isGrounded());
+  EXPECT_FALSE(climber.body()->isGrounded());
+  EXPECT_EQ(scene.backend.count("jump"), 1u);
+  scene.Seconds(1.5);  // held through the landing: no second jump
+  EXPECT_EQ(scene.backend.count("jump"), 1u);
+  body.body()->setMovementAction({0, 0, 0}, false);
+  scene.Step();
+  body.body()->setMovementAction({0, 0, 0}, true);
+  scene.Step(2);
+  EXPECT_EQ(scene.backend.count("jump"), 2u);
+}
+
 TEST_F(LifeCycle, AClimberWhoseMapLeftPlayWhileDeadGetsUpWhenItComesBack) {
   Character& c = scene.Climber(0, {-40, 0, 5});
   scene.Catalogue();

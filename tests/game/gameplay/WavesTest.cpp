@@ -187,6 +187,7 @@ TEST_F(WaveVolumes, ABodyInsideTwoVolumesDiesOnce) {
   EXPECT_TRUE(climber.isDying);
   EXPECT_TRUE(climber.ragdoll->isOn());
   EXPECT_EQ(scene.backend.count("die"), 1u);
+  EXPECT_EQ(scene.backend.count("jumpPad"), 0u) << "only the player's launch is heard";
   EXPECT_GT(climber.ragdoll->velocity().y, 0) << "thrown along the volume's up axis";
 }
 
@@ -220,6 +221,7 @@ TEST_F(WaveVolumes, ThePlayerCaughtGetsTheOverlayLosesTheControlsAndSeesTheDiedS
   EXPECT_TRUE(overlay.activeSelf());
   EXPECT_FALSE(scene.input->activeSelf());
   EXPECT_EQ(scene.backend.count("die"), 1u);
+  EXPECT_EQ(scene.backend.count("jumpPad"), 1u) << "the wave launches the player";
   double caught = scene.world.time().unscaledTime;
   scene.world.time().timeScale = 0;  // the died screen runs on real time
   scene.Seconds(1.1);

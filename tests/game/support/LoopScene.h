@@ -97,6 +97,8 @@ struct LoopScene {
     sound->footStepSource->setClip(sound->run);
     sound->die = &clips.add("die", 0.6);
     sound->wave = &clips.add("wave", 2.5);
+    sound->jump = &clips.add("jump", 0.25);
+    sound->jumpPad = &clips.add("jumpPad", 0.35);
     audio.setActive(true);
 
     auto& uiObject = world.createObject("UiManager");
