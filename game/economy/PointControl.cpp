@@ -92,6 +92,11 @@ void PointControl::update() {
   if (!body) return;
   auto dt = static_cast<float>(world().time().deltaTime);
   AudioControl* audio = AudioControl::Instance;
+  if (body->isDying) {
+    // A ragdoll thrown by a wave moves, but nobody is running: no points, no footsteps.
+    if (audio) audio->StopFootstep();
+    return;
+  }
   if (body->IsMoving()) {
     timerStay = 0;
     timer += dt;

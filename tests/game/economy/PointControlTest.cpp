@@ -85,6 +85,19 @@ TEST_F(Points, MovementTimeAddsUpAcrossAStandstill) {
   EXPECT_EQ(points().timer, 0);
 }
 
+// A ragdoll thrown by a wave moves, but a dying or dead player earns nothing; standing up
+// again, the partial second goes on.
+TEST_F(Points, ADyingPlayerEarnsNothingWhileTheRagdollMoves) {
+  Build(10);
+  Run(0.5, true, 0.1);
+  scene.body->isDying = true;
+  Run(5, true, 0.1);
+  EXPECT_EQ(points().score, 0);
+  scene.body->isDying = false;
+  Run(0.5, true, 0.1);
+  EXPECT_EQ(points().score, 10);
+}
+
 TEST_F(Points, ALongFrameGivesOneTickAndDropsTheExcess) {
   Build(10);
   scene.body->moving = true;
