@@ -25,6 +25,8 @@ class Canvas2D {
   void text(glm::vec2 pos, std::string_view s, float size, glm::vec4 color);
   // Width in pixels of `s` at line height `size`.
   float measure(std::string_view s, float size) const;
+  // Line height the font was baked at: text drawn larger is magnified, and soft.
+  float bakedSize() const { return bakedSize_; }
   void flush();
 
  private:

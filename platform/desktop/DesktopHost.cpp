@@ -6,6 +6,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/ui/Text.h"
 
 namespace platform {
 
@@ -63,7 +64,9 @@ void DesktopHost::render(engine::World& world, const ViewPose& view,
 void DesktopHost::drawTextMeshes(engine::World& world, const glm::mat4& viewProj,
                                  const ViewPose& view, int w, int h) {
   // Signs and floating labels: drawn at their projected point, sized by distance, far ones
-  // first. They are not hidden behind nearer geometry.
+  // first, before the UI so that the HUD stays on top. They are not hidden behind nearer
+  // geometry. A label close to the camera stops growing at the font's baked size (and a
+  // fraction of the window), so it neither covers the HUD nor blurs.
   struct Label {
     float depth;
     glm::vec2 at;
@@ -73,13 +76,14 @@ void DesktopHost::drawTextMeshes(engine::World& world, const glm::mat4& viewProj
   std::vector<Label> labels;
   const float focal =
       static_cast<float>(h) * 0.5f / std::tan(glm::radians(view.fieldOfView) * 0.5f);
+  const float largest = std::min(canvas_->bakedSize(), static_cast<float>(h) * kLabelShare);
   for (const engine::TextMesh* t : world.findObjectsOfType<engine::TextMesh>()) {
     if (!t->isActiveAndEnabled() || t->text.empty()) continue;
     glm::vec4 clip = viewProj * glm::vec4(t->transform().position(), 1.0f);
     if (clip.w < 0.5f || clip.w > 160.0f) continue;
     glm::vec3 ndc = glm::vec3(clip) / clip.w;
     if (std::abs(ndc.x) > 1.3f || std::abs(ndc.y) > 1.3f) continue;
-    float size = std::min(t->height * focal / clip.w, static_cast<float>(h) * 0.2f);
+    float size = std::round(std::min(t->height * focal / clip.w, largest));
     if (size < 6.0f) continue;
     glm::vec2 at((ndc.x * 0.5f + 0.5f) * static_cast<float>(w),
                  (0.5f - ndc.y * 0.5f) * static_cast<float>(h));
@@ -88,12 +92,21 @@ void DesktopHost::drawTextMeshes(engine::World& world, const glm::mat4& viewProj
   std::sort(labels.begin(), labels.end(),
             [](const Label& a, const Label& b) { return a.depth > b.depth; });
   for (const Label& l : labels) {
-    float width = canvas_->measure(l.mesh->text, l.size);
-    glm::vec2 topLeft = l.at - glm::vec2(width * 0.5f, l.size * 0.5f);
+    // Colour markup as the UI's texts have it (a pad's target in yellow).
+    const std::vector<engine::TextRun> runs =
+        engine::Text::parseMarkup(l.mesh->text, l.mesh->color);
+    float width = 0;
+    for (const auto& r : runs) width += canvas_->measure(r.text, l.size);
+    // Whole pixels: glyphs between pixels are drawn soft.
+    glm::vec2 topLeft = glm::round(l.at - glm::vec2(width * 0.5f, l.size * 0.5f));
     canvas_->rect(topLeft - glm::vec2(l.size * 0.2f),
                   topLeft + glm::vec2(width, l.size) + glm::vec2(l.size * 0.2f),
                   {0, 0, 0, 0.35f * l.mesh->color.a});
-    canvas_->text(topLeft, l.mesh->text, l.size, l.mesh->color);
+    glm::vec2 pen = topLeft;
+    for (const auto& r : runs) {
+      canvas_->text(pen, r.text, l.size, r.color);
+      pen.x += canvas_->measure(r.text, l.size);
+    }
   }
 }
 

@@ -37,6 +37,9 @@ class DesktopHost {
   SceneRenderer& scene() { return *scene_; }
   UiRenderer& ui() { return ui_; }
 
+  // Tallest a label in the scene is drawn, as a share of the window's height.
+  static constexpr float kLabelShare = 0.06f;
+
   // Draws one frame of `world` seen from `view`, then its UI tree; `overlay` draws 2D on top.
   void render(engine::World& world, const ViewPose& view,
               const std::function<void(Canvas2D&)>& overlay);
