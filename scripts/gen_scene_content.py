@@ -221,15 +221,16 @@ def make_map(i, rng, levels):
                                     "height": 1.5, "text": "Previous Map"}
   m["adSurface"] = {"position": vec(-150, 5, -HALF_WIDTH + 0.1), "yaw": 0.0, "size": vec(16, 8)}
 
+  # Just past the spawn, off the racing line: an egg on every other map on the right of a player
+  # leaving the spawn, a speed pad on every map on the left.
   if i % 2 == 0:
     e = i // 2
     first = 2 * e
     m["eggs"] = [{"name": "Egg %d" % (e + 1), "center": vec(-2, 1.5, 10), "size": vec(3, 3, 3),
                   "id": [first, first + 1, first + 2, first + 3], "value": EGG_PRICES[e],
                   "color": EGG_COLORS[e], "idShop": e + 1}]
-  else:
-    m["speedPads"] = [{"name": "Speed Pad", "center": vec(-2, 1, -10), "size": vec(4, 2, 4),
-                       "addCount": 1000000000.0, "adsCount": 2}]
+  m["speedPads"] = [{"name": "Speed Pad", "center": vec(-2, 1, -10), "size": vec(4, 2, 4),
+                     "addCount": 1000000000.0, "adsCount": 2}]
   return m
 
 

@@ -32,6 +32,7 @@
 #include "game/economy/PetsControl.h"
 #include "game/economy/PointControl.h"
 #include "game/economy/TouchInputHandler.h"
+#include "game/economy/TriggerAds.h"
 #include "game/economy/UiDragSurface.h"
 #include "game/gameplay/AIPosClimb.h"
 #include "game/gameplay/AIsControl.h"
@@ -144,6 +145,18 @@ engine::TextMesh& addSign(engine::GameObject& root, const std::string& name,
   text.text = s.text;
   text.height = s.height;
   return text;
+}
+
+// The pad's component and its progress label, floating above it.
+void addSpeedPad(engine::GameObject& o, const content::SpeedPadContent& pad) {
+  auto& trigger = o.addComponent<TriggerAds>();
+  trigger.addCount = pad.addCount;
+  trigger.adsCount = pad.adsCount;
+  auto& label = child(o, pad.volume.name + " Label", {0, pad.volume.size.y * 0.5f + 1.5f, 0});
+  auto& text = label.addComponent<engine::TextMesh>();
+  text.height = 1.2f;
+  text.faceCamera = true;
+  trigger.textCount = &text;
 }
 
 engine::RectTransform& uiRect(engine::GameObject& o, glm::vec2 anchorMin, glm::vec2 anchorMax,
@@ -403,6 +416,7 @@ void buildMap(engine::World& world, Build& b, int index) {
   }
   for (const auto& pad : m.speedPads) {
     auto& o = addTrigger(root, pad.volume.name, pad.volume, "SpeedPad", {0.2f, 0.9f, 1.0f, 0.5f});
+    addSpeedPad(o, pad);
     if (b.hooks.speedPad) b.hooks.speedPad(o, pad, map);
   }
 }

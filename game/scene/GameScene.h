@@ -32,7 +32,8 @@ struct GameSceneHooks {
   // The pet catalogue (checked by PetsData::Load). Without it the scene has no pet collection
   // and income is never multiplied.
   std::shared_ptr<const PetsData> pets;
-  // An egg shop spot (tag "EggSpot") and a speed pad (tag "SpeedPad"): plain trigger objects.
+  // An egg shop spot (tag "EggSpot") and a speed pad (tag "SpeedPad", already a TriggerAds with
+  // its label): called after the scene's own components are on them.
   std::function<void(engine::GameObject&, const content::EggSpotContent&, LevelControl&)> eggSpot;
   std::function<void(engine::GameObject&, const content::SpeedPadContent&, LevelControl&)> speedPad;
   // Makes the UiManager of a bare screen on the given object; empty: a plain UiManager.
