@@ -11,6 +11,7 @@
 #include "engine/ui/UiEventSystem.h"
 #include "game/economy/MobileButtonHandler.h"
 #include "game/economy/TouchInputHandler.h"
+#include "game/ui/PopupSetting.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/KeyboardControls.h"
 #include "platform/desktop/SdlAudioBackend.h"
@@ -152,21 +153,10 @@ platform::WindowEvents DesktopSession::windowEvents(GameApp& app) {
   return ev;
 }
 
-void DesktopSession::drawPause(platform::Canvas2D& c) {
-  if (!impl_->keys.paused) return;
-  platform::DesktopWindow& window = impl_->host.window();
-  float w = static_cast<float>(window.width()), h = static_cast<float>(window.height());
-  c.rect({0, 0}, {w, h}, {0, 0, 0, 0.45f});
-  float size = h * 0.08f;
-  const char* label = "PAUSED - press Escape";
-  c.text({(w - c.measure(label, size)) * 0.5f, h * 0.45f}, label, size, {1, 1, 1, 1});
-}
-
 void DesktopSession::playInWindow(GameApp& app) {
   platform::DesktopHost& host = impl_->host;
   engine::World& world = app.world();
   const platform::WindowEvents ev = windowEvents(app);
-  const auto overlay = [this](platform::Canvas2D& c) { drawPause(c); };
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   while (impl_->running && !world.quitting()) {
@@ -179,8 +169,10 @@ void DesktopSession::playInWindow(GameApp& app) {
     const bool covered = app.covered();
     applyKeys(impl_->touchControls.find(world), covered ? glm::vec2(0.0f) : impl_->keys.direction(),
               !covered && impl_->keys.jump, impl_->keyJumpHeld);
-    app.step(impl_->keys.paused ? 0.0 : dt);
-    host.render(world, platform::cameraView(world), overlay);
+    // The game goes on behind its settings as on a phone; minimising the window pauses it.
+    if (impl_->keys.takeBack() && !covered) PopupSetting::OnBackKey(world);
+    app.step(dt);
+    host.render(world, platform::cameraView(world), {});
     host.window().swap();
   }
 }

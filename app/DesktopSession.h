@@ -13,7 +13,7 @@ struct WindowEvents;
 
 // Plays the game in a desktop window until it is closed: real frame time in, the 3D scene and
 // the UI tree out, mouse/touch on the touch controls, WASD/arrows move, Space jumps, Escape
-// pauses. With a screenshot file it renders `frames` frames at 60 per second instead and
+// opens and closes the settings. With a screenshot file it renders `frames` frames at 60 per second instead and
 // saves the last one as a PNG.
 class DesktopSession {
  public:
@@ -34,7 +34,6 @@ class DesktopSession {
   // minimise to the app.
   platform::WindowEvents windowEvents(GameApp& app);
   void fitUiToWindow(GameApp& app);
-  void drawPause(platform::Canvas2D& canvas);
   // Real frame time in, a frame drawn, until the window closes or the game quits.
   void playInWindow(GameApp& app);
 

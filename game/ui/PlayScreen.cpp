@@ -24,12 +24,14 @@
 #include "game/gameplay/UiManager.h"
 #include "game/services/PopupRate.h"
 #include "game/ui/AutoHide.h"
+#include "game/ui/PopupSetting.h"
+#include "game/ui/SliderPro.h"
 
 namespace {
 
-const char* const kFiles[] = {"in_water.json", "touch_controls.json", "hud.json",
-                              "died.json",     "unlock_map.json",     "rate.json"};
-enum Layout { kWater, kTouch, kHud, kDied, kUnlock, kRate, kCount };
+const char* const kFiles[] = {"in_water.json",   "touch_controls.json", "hud.json",     "died.json",
+                              "unlock_map.json", "rate.json",           "settings.json"};
+enum Layout { kWater, kTouch, kHud, kDied, kUnlock, kRate, kSetting, kCount };
 
 using engine::UiLayoutBinder;
 
@@ -66,6 +68,7 @@ void bindHud(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {
   ui.addCupsWin = b.get<engine::CanvasGroup>("AddCupsWin", "a group");
   ui.addCupsWinText = b.get<engine::Text>("AddCupsWinText", "a Text");
   onClick(b.get<engine::Button>("BtnSpeed", "a Button"), [&ui] { ui.OnClickRWSpeed(); });
+  b.get<engine::Button>("BtnPause", "a Button");  // opens the settings (bound with them)
   b.get<engine::Text>("ScoreText", "a Text");
   b.get<engine::Text>("CupText", "a Text");
   b.get<engine::Text>("ScoreAddText", "a Text");
@@ -142,6 +145,38 @@ void bindRate(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {
   onClick(b.get<engine::Button>("BtnClose", "a Button"), [&p] { p.CloseRate(); });
 }
 
+// One slider of the settings: the element catches the press; its fill and knob are inside.
+SliderPro* bindSlider(UiLayoutBinder& b, const std::string& name) {
+  engine::GameObject* o = b.object(name);
+  b.get<engine::Image>(name, "an Image to catch the press");
+  auto* fill = b.get<engine::Image>(name + "Fill", "an Image");
+  if (fill && fill->type != engine::Image::Type::Filled)
+    b.fault(name + "Fill", "must be a Filled image");
+  auto* handle = b.get<engine::RectTransform>(name + "Handle", "a rectangle");
+  if (!o) return nullptr;
+  auto& slider = o->addComponent<SliderPro>();
+  slider.Fill = fill;
+  slider.Handle = handle;
+  return &slider;
+}
+
+void bindSetting(UiLayoutBinder& b, PlayScreen& s, const engine::UiLayout& hud) {
+  engine::GameObject* root = b.object("PopupSetting");
+  if (!root) return;
+  PopupSetting& p = root->addComponent<PopupSetting>();
+  s.popupSetting = &p;
+  bindPanel(b, p);
+  p.music = bindSlider(b, "SliderMusic");
+  p.fx = bindSlider(b, "SliderFx");
+  p.sens = bindSlider(b, "SliderSens");
+  if (p.music) p.music->actOnUp = [&p] { p.UpdateSliderMusicValue(); };
+  if (p.fx) p.fx->actOnUp = [&p] { p.UpdateSliderFxVolume(); };
+  if (p.sens) p.sens->actOnUp = [&p] { p.UpdateSliderSens(); };
+  onClick(b.get<engine::Button>("BtnCloseSetting", "a Button"), [&p] { p.Close(); });
+  p.pauseButton = hud.find<engine::Button>("BtnPause");
+  onClick(p.pauseButton, [&p] { p.Open(); });
+}
+
 // `check`: a trial build in a scratch world, whose UiManager must never wake (it would take
 // the single instance from the game's own).
 bool buildAll(engine::World& world, const PlayScreenLayouts& layouts, PlayScreen& s,
@@ -181,6 +216,7 @@ bool buildAll(engine::World& world, const PlayScreenLayouts& layouts, PlayScreen
   bind(kDied, [&](UiLayoutBinder& b) { bindDied(b, s, ui); });
   bind(kUnlock, [&](UiLayoutBinder& b) { bindUnlock(b, s, ui); });
   bind(kRate, [&](UiLayoutBinder& b) { bindRate(b, s, ui); });
+  bind(kSetting, [&](UiLayoutBinder& b) { bindSetting(b, s, s.layouts[kHud]); });
   if (!faults.empty()) {
     error = faults;
     return false;

@@ -17,6 +17,7 @@ class PlayerControl;
 class PointControl;
 class PopupEnd;
 class PopupRate;
+class PopupSetting;
 class PopupUnlockMap;
 class UiManager;
 
@@ -28,7 +29,7 @@ struct PlayScreenLayouts {
     std::string text;
   };
   // In drawing order: the in-water overlay, the touch controls, the HUD, the died screen, the
-  // unlock-map screen and the rating popup.
+  // unlock-map screen, the rating popup and the settings popup.
   std::vector<File> files;
 
   // Reads every file under <contentRoot>/ui and checks it by building it in a scratch world and
@@ -41,14 +42,16 @@ struct PlayScreenLayouts {
 // The play screen's UI built from its layouts under one root canvas made for 1920 x 1080, with
 // the game's components bound to its elements by name: the UiManager and its notices, banner
 // and screens, the died screen's PopupEnd, the unlock screen's PopupUnlockMap, the rating
-// PopupRate, every button's handler, and the touch controls (drag surface, jump button and
-// stick behind one TouchInputHandler, which the scene makes the world's input source).
+// PopupRate, the settings PopupSetting and its sliders, every button's handler, and the touch
+// controls (drag surface, jump button and stick behind one TouchInputHandler, which the scene makes
+// the world's input source).
 struct PlayScreen {
   engine::GameObject* canvas = nullptr;
   UiManager* ui = nullptr;
   PopupEnd* popupDied = nullptr;
   PopupUnlockMap* popupUnlock = nullptr;
   PopupRate* popupRate = nullptr;
+  PopupSetting* popupSetting = nullptr;
   engine::GameObject* input = nullptr;       // the touch controls
   TouchInputHandler* touch = nullptr;        // their input source, on `input`
   engine::GameObject* blueScreen = nullptr;  // the in-water overlay

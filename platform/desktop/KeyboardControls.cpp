@@ -26,8 +26,7 @@ bool KeyboardControls::key(int scancode, bool pressed) {
       jump = pressed;
       return true;
     case SDL_SCANCODE_ESCAPE:
-      // Freezes the game on screen; leaving the app (minimise) is what the game hears as a pause.
-      if (pressed) paused = !paused;
+      if (pressed) back = true;
       return true;
     default:
       return false;

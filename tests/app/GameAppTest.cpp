@@ -98,6 +98,7 @@ TEST_F(GameAppContent, EachBrokenContentFileIsNamedAndNeverCrashesTheStart) {
       {"ui/in_water.json", Need::Required},
       {"ui/loading.json", Need::Logged},
       {"ui/rate.json", Need::Required},
+      {"ui/settings.json", Need::Required},
       {"ui/touch_controls.json", Need::Required},
       {"ui/unlock_map.json", Need::Required},
   };
