@@ -48,14 +48,18 @@ class ReadyGameApp : public ::testing::Test {
       auto doc = engine::json::parse(text);
       ASSERT_TRUE(doc);
       auto& d = (*doc)["defaults"];
+      // Every ad fills (or none) at its mean price: no bid falls below a floor.
       d["fillRate"] = fillRate;
+      d["baseFill"] = fillRate;
+      d["bidSpread"] = 0.0;
+      if (doc->contains("units"))
+        for (auto& unit : (*doc)["units"]) unit["floor"] = 0.0;
       d["displayFailureRate"] = 0.0;
       d["user"]["clickRate"] = 0.0;
       d["user"]["action"] = "watch";
-      if (doc->contains("floors"))
-        for (auto& floor : (*doc)["floors"]) floor["fillRate"] = fillRate;
       for (auto& format : (*doc)["formats"]) {
-        if (format.contains("fillRate")) format["fillRate"] = fillRate;
+        for (const char* key : {"fillRate", "baseFill"})
+          if (format.contains(key)) format[key] = fillRate;
         if (format.contains("user")) format["user"]["action"] = "watch";
       }
       profiles[network] = *doc;
