@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/input/InputSource.h"
+#include "engine/log/LogFile.h"
+#include "engine/log/StderrEcho.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/tween/TweenSystem.h"
@@ -59,6 +62,14 @@ bool canWriteIn(const std::string& dir, std::string* why) {
     return false;
   }
   return true;
+}
+
+std::string sessionHeader(const CommandLine& o) {
+  std::time_t now = std::time(nullptr);
+  char when[32] = "";
+  std::tm utc{};
+  if (gmtime_r(&now, &utc)) std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return std::string(when) + (o.headless ? " headless" : "") + " seed " + std::to_string(o.seed);
 }
 
 }  // namespace
@@ -122,6 +133,12 @@ bool GameApp::init(std::string* error, bool forPerson) {
 
   world_ = std::make_unique<engine::World>();
   engine::World& w = *world_;
+  // Faults speak without --verbose: warnings and errors on stderr, every line in the log file.
+  echo_ = std::make_unique<engine::StderrEcho>(w.log(), options_.verbose,
+                                               [&w] { return w.time().unscaledTime; });
+  std::string logError;
+  logFile_ = engine::LogFile::open(logPath(), w.log(), sessionHeader(options_), &logError);
+  if (!logFile_) w.log().warning(logError);
   // Ads show as screens a person closes, or headless as the profile's simulated user decides.
   sdk::AdPresenter* presenter = nullptr;
   if (forPerson)
@@ -136,7 +153,6 @@ bool GameApp::init(std::string* error, bool forPerson) {
   }
   w.random().seed(options_.seed);
   w.time().maximumDeltaTime = 1.0 / 3.0;
-  w.log().setEchoToStderr(options_.verbose);
   if (!storePageWarning.empty()) w.log().warning(storePageWarning);
 
   store_ = engine::SqliteStore::open(dataDir_ + "/store.db", w.log());

@@ -9,8 +9,10 @@
 #include "engine/core/World.h"
 
 namespace engine {
+class LogFile;
 class SqliteStore;
-}
+class StderrEcho;
+}  // namespace engine
 namespace sdk {
 class AdPresenter;
 class EventLog;
@@ -37,6 +39,8 @@ class GameApp {
   // The sound catalogue read from content at init (a sound back end synthesises from it).
   const std::vector<engine::SoundRecipe>& soundRecipes() const { return sounds_; }
   engine::SqliteStore* store() { return store_.get(); }
+  // The log of the last few sessions in the data folder ("log.txt").
+  std::string logPath() const { return dataDir_ + "/log.txt"; }
 
   // One frame of `realDeltaSeconds` (>= 0) of real time, as the front ends step the game. A
   // full-screen ad on screen covers the app as another screen does on a phone: the game hears
@@ -66,6 +70,9 @@ class GameApp {
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<sdk::EventLog> eventLog_;
   std::unique_ptr<engine::World> world_;
+  // After the world: they leave its log first.
+  std::unique_ptr<engine::StderrEcho> echo_;
+  std::unique_ptr<engine::LogFile> logFile_;
   sdk::AdPresenter* presenter_ = nullptr;
   bool quit_ = false;
   // What the host says, whether an ad covers the app, and what the game was last told.

@@ -9,10 +9,12 @@
 #include "engine/core/World.h"
 #include "engine/store/SqliteStore.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/headless/RealTimePacer.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustSdk.h"
+#include "sdk/remote/RemoteConfig.h"
 
 SessionSummary HeadlessSession::run() {
   engine::World& world = app_.world();
@@ -24,10 +26,18 @@ SessionSummary HeadlessSession::run() {
   bot.seed = app_.options().seed;
 
   SessionSummary s;
+  // A real HTTP fetch runs on the wall clock: simulated real time must not outrun it.
+  auto* remote = world.service<sdk::RemoteConfig>();
+  platform::RealTimePacer pacer([remote] { return remote && remote->requestInFlight(); });
   const auto wallStart = std::chrono::steady_clock::now();
   platform::HeadlessHost host(world, kFramesPerSecond);
   const platform::HeadlessHost::Run run = host.play(
-      seconds, [this](double frame) { app_.step(frame); }, [this] { return app_.covered(); });
+      seconds,
+      [this, &pacer](double frame) {
+        pacer.beforeFrame(frame);
+        app_.step(frame);
+      },
+      [this] { return app_.covered(); });
   s.frames = run.frames;
   s.covered_seconds = run.coveredSeconds;
   s.wall_seconds =
@@ -71,7 +81,9 @@ SessionSummary HeadlessSession::run() {
     s.maps_unlocked = store->getInt("UnlockedLevels", 1);
     s.cups = store->getInt("CUPS", 0);
     s.score = store->getFloat("SCORE", 0);
-    s.store_writes = store->writeCount();
+    // Writes to a store in memory went nowhere: the summary says so rather than count them.
+    s.store = store->persistent() ? "file" : "memory";
+    s.store_writes = store->persistent() ? store->writeCount() : 0;
   }
   if (auto* log = app_.eventLog()) s.event_log_lines = log->linesWritten();
   return s;

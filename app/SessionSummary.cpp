@@ -30,6 +30,7 @@ engine::json::Json SessionSummary::toJson() const {
       {"analytics_events", analytics_events},
       {"event_log_lines", event_log_lines},
       {"store_writes", store_writes},
+      {"store", store},
       {"scene", scene},
   };
 }
@@ -52,5 +53,10 @@ std::string SessionSummary::describe() const {
       rewarded_shown, app_open_shown, revenue_usd, covered_seconds,
       static_cast<long long>(analytics_events), static_cast<long long>(event_log_lines),
       static_cast<long long>(store_writes));
-  return text;
+  std::string out = text;
+  if (store == "memory")
+    out +=
+        "  store:    memory only: the store file could not be used, nothing of this session is "
+        "kept\n";
+  return out;
 }

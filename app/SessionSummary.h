@@ -34,8 +34,9 @@ struct SessionSummary {
   double revenue_usd = 0;             // ad revenue reported to attribution in this session
   std::int64_t analytics_events = 0;  // analytics events logged in this session
   std::int64_t event_log_lines = 0;   // lines this session appended to the event log
-  std::int64_t store_writes = 0;
-  std::string scene;  // the active scene at the end
+  std::int64_t store_writes = 0;      // writes that reached the store file (0 with store "memory")
+  std::string store = "file";  // "memory": the store file could not be used, nothing was kept
+  std::string scene;           // the active scene at the end
 
   engine::json::Json toJson() const;
   // A few lines for a person.

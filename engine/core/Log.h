@@ -12,7 +12,9 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 // The engine log: plain-text lines with a level. Sinks see every line as it is written;
-// the last `historyLimit()` lines are kept so tests and tools can read them back.
+// the last `historyLimit()` lines are kept so tests and tools can read them back. Every line is
+// one line of valid UTF-8 (control characters and broken sequences are replaced) of at most
+// kMaxLineBytes, whatever text went into it.
 class Log {
  public:
   using Sink = std::function<void(LogLevel, const std::string&)>;
@@ -22,11 +24,15 @@ class Log {
   void error(std::string_view line) { write(LogLevel::Error, line); }
   void write(LogLevel level, std::string_view line);
 
+  static constexpr std::size_t kMaxLineBytes = 2048;
+  // Text from outside (a server's answer, a file) made fit to echo in a line: at most
+  // `maxBytes` bytes cut on a character boundary ("..." marks the cut), broken UTF-8 replaced
+  // by U+FFFD and control characters by "?".
+  static std::string quote(std::string_view text, std::size_t maxBytes = 120);
+
   // Returns an id for removeSink.
   int addSink(Sink sink);
   void removeSink(int id);
-  // Mirror lines to stderr ("[warn] ..." prefixes for warnings and errors).
-  void setEchoToStderr(bool echo) { echo_ = echo; }
 
   struct Line {
     LogLevel level;
@@ -49,7 +55,6 @@ class Log {
   std::deque<Line> history_;
   std::size_t limit_ = 4096;
   int nextSink_ = 1;
-  bool echo_ = false;
 };
 
 }  // namespace engine

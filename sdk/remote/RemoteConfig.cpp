@@ -1,11 +1,11 @@
 #include "sdk/remote/RemoteConfig.h"
 
-#include <httplib.h>
+#include <filesystem>
 
-#include <cmath>
-
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/util/TextFile.h"
+#include "sdk/remote/HttpGet.h"
 
 namespace sdk {
 
@@ -14,7 +14,8 @@ RemoteConfig::RemoteConfig(engine::World& world, RemoteConfigProfile profile)
 
 RemoteConfig::~RemoteConfig() {
   alive_.reset();
-  for (auto& w : workers_) w.thread.join();
+  cancel_->store(true);
+  if (worker_.joinable()) worker_.join();
 }
 
 void RemoteConfig::answerLater(std::function<void()> fn) {
@@ -48,53 +49,94 @@ void RemoteConfig::fetch(double cacheExpirationSeconds, std::function<void(Fetch
     });
     return;
   }
+  if (inFlight_.load() > 0) {
+    waiting_.push_back(std::move(done));
+    return;
+  }
   ++sourceReads_;
   std::string source = profile_.source;
   if (!RemoteConfigProfile::isUrl(source)) {
     answerLater([this, source, done = std::move(done)]() mutable {
-      bool ok;
+      bool ok = false;
+      std::string text;
+      std::error_code ec;
+      const std::string name = engine::Log::quote(source);
       if (source.empty()) {
-        ok = takeDocument("{}", "an empty source");
+        acceptValues({});
+        ok = true;
+      } else if (auto size = std::filesystem::file_size(source, ec);
+                 !ec && size > profile_.maxAnswerBytes) {
+        lastError_ = name + ": " + std::to_string(size) + " bytes, more than the limit of " +
+                     std::to_string(profile_.maxAnswerBytes);
+      } else if (!engine::readTextFile(source, text)) {
+        lastError_ = name + ": cannot be read";
+      } else if (std::string why; auto values = RemoteDocument::parse(text, &why)) {
+        acceptValues(std::move(*values));
+        ok = true;
       } else {
-        std::string text;
-        if (engine::readTextFile(source, text)) {
-          ok = takeDocument(text, source);
-        } else {
-          ok = false;
-          lastError_ = source + ": cannot be read";
-        }
+        lastError_ = name + ": " + engine::Log::quote(why, 160);
       }
       finishFetch(ok, std::move(done));
     });
     return;
   }
-  // Threads that have finished are joined here, so a long session keeps at most a few.
-  std::erase_if(workers_, [](Worker& w) {
-    if (!w.finished->load()) return false;
-    w.thread.join();
-    return true;
-  });
+  waiting_.push_back(std::move(done));
+  startRequest(source);
+}
+
+void RemoteConfig::startRequest(const std::string& url) {
+  if (worker_.joinable()) worker_.join();  // the last one has posted its answer: it is ending
   ++inFlight_;
-  auto finished = std::make_shared<std::atomic<bool>>(false);
   std::weak_ptr<int> alive = alive_;
-  double timeout = profile_.httpTimeoutSeconds;
   engine::MainThreadQueue* queue = &world_.mainThread();
-  std::thread thread(
-      [this, alive, queue, finished, source, timeout, done = std::move(done)]() mutable {
-        HttpResult result = httpGet(source, timeout);
-        // The stand-in joins this thread before it goes, so `this` outlives the post; the posted
-        // call checks that it is still there when the main thread runs it.
-        queue->post(
-            [this, alive, source, result = std::move(result), done = std::move(done)]() mutable {
-              if (alive.expired()) return;
-              --inFlight_;
-              bool ok = result.ok ? takeDocument(result.body, source) : false;
-              if (!result.ok) lastError_ = source + ": " + result.error;
-              finishFetch(ok, std::move(done));
-            });
-        finished->store(true);
-      });
-  workers_.push_back(Worker{std::move(thread), std::move(finished)});
+  worker_ = std::thread([this, alive, queue, url, profile = profile_, cancel = cancel_] {
+    Answer answer = request(url, profile, cancel.get());
+    // The stand-in joins this thread before it goes, so `this` outlives the post; the posted
+    // call checks that it is still there when the main thread runs it.
+    queue->post([this, alive, answer = std::move(answer)]() mutable {
+      if (!alive.expired()) takeAnswer(std::move(answer));
+    });
+  });
+}
+
+RemoteConfig::Answer RemoteConfig::request(const std::string& url,
+                                           const RemoteConfigProfile& profile,
+                                           const std::atomic<bool>* cancel) {
+  Answer a;
+  const std::string name = engine::Log::quote(url);
+  HttpGetResult http = httpGet(url, profile.httpTimeoutSeconds, profile.maxAnswerBytes, cancel);
+  if (!http.ok) {
+    a.error = name + ": " + http.error;
+    return a;
+  }
+  if (http.status != 200) {
+    a.error = name + ": HTTP status " + std::to_string(http.status);
+    return a;
+  }
+  std::string why;
+  auto values = RemoteDocument::parse(http.body, &why);
+  if (!values) {
+    a.error = name + ": " + engine::Log::quote(why, 160);
+    return a;
+  }
+  a.ok = true;
+  a.values = std::move(*values);
+  return a;
+}
+
+void RemoteConfig::takeAnswer(Answer answer) {
+  --inFlight_;
+  if (answer.ok)
+    acceptValues(std::move(answer.values));
+  else
+    lastError_ = std::move(answer.error);
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  if (waiting.empty()) return;
+  // One warning for the request, however many fetches waited on it.
+  finishFetch(answer.ok, std::move(waiting.front()));
+  for (std::size_t i = 1; i < waiting.size(); ++i)
+    if (waiting[i]) waiting[i](answer.ok ? FetchOutcome::Completed : FetchOutcome::Faulted);
 }
 
 void RemoteConfig::finishFetch(bool ok, std::function<void(FetchOutcome)> done) {
@@ -106,18 +148,11 @@ void RemoteConfig::finishFetch(bool ok, std::function<void(FetchOutcome)> done) 
   if (done) done(ok ? FetchOutcome::Completed : FetchOutcome::Faulted);
 }
 
-bool RemoteConfig::takeDocument(const std::string& text, const std::string& origin) {
-  std::string why;
-  auto values = RemoteDocument::parse(text, &why);
-  if (!values) {
-    lastError_ = origin + ": " + why;
-    return false;
-  }
-  fetched_ = std::move(*values);
+void RemoteConfig::acceptValues(RemoteDocument::Values values) {
+  fetched_ = std::move(values);
   haveFetched_ = true;
   fetchedWaiting_ = true;
   fetchedAt_ = world_.time().unscaledTime;
-  return true;
 }
 
 void RemoteConfig::activate(std::function<void(bool)> done) {
@@ -134,43 +169,6 @@ RemoteValue RemoteConfig::getValue(const std::string& key) const {
   keysRead_.push_back(key);
   auto it = active_.find(key);
   return it == active_.end() ? RemoteValue{} : RemoteValue{it->second};
-}
-
-RemoteConfig::HttpResult RemoteConfig::httpGet(const std::string& url, double timeoutSeconds) {
-  HttpResult r;
-  std::size_t schemeEnd = url.find("://");
-  if (!RemoteConfigProfile::isUrl(url) || schemeEnd == std::string::npos) {
-    r.error = "not an http:// or https:// URL";
-    return r;
-  }
-  schemeEnd += 3;
-  auto slash = url.find('/', schemeEnd);
-  std::string hostPort = url.substr(0, slash);
-  std::string path = slash == std::string::npos ? "/" : url.substr(slash);
-  if (hostPort.size() == schemeEnd) {
-    r.error = "no host in the URL";
-    return r;
-  }
-  try {
-    httplib::Client client(hostPort);
-    auto sec = static_cast<time_t>(timeoutSeconds);
-    auto usec = static_cast<time_t>(std::round((timeoutSeconds - static_cast<double>(sec)) * 1e6));
-    client.set_connection_timeout(sec, usec);
-    client.set_read_timeout(sec, usec);
-    client.set_write_timeout(sec, usec);
-    auto res = client.Get(path);
-    if (!res) {
-      r.error = "request failed: " + httplib::to_string(res.error());
-    } else if (res->status != 200) {
-      r.error = "HTTP status " + std::to_string(res->status);
-    } else {
-      r.ok = true;
-      r.body = std::move(res->body);
-    }
-  } catch (const std::exception& e) {
-    r.error = std::string("request failed: ") + e.what();
-  }
-  return r;
 }
 
 }  // namespace sdk

@@ -22,13 +22,15 @@ namespace sdk {
 // value reads over a key -> value document read from a file or fetched over HTTP (see
 // RemoteConfigProfile). Every answer comes later, on the main thread (through the world's
 // delayed calls or its main-thread queue); an HTTP fetch runs on a worker thread of its own.
+// Text from the source echoed in a log line or lastError() is cut short and made valid UTF-8.
 // Calls are made on the main thread. Destroy it before the world it answers through.
 class RemoteConfig {
  public:
   explicit RemoteConfig(engine::World& world, RemoteConfigProfile profile = {});
   RemoteConfig(const RemoteConfig&) = delete;
   RemoteConfig& operator=(const RemoteConfig&) = delete;
-  // Waits for an HTTP request in flight (at most its timeout); answers not yet given are dropped.
+  // Ends an HTTP request in flight (within a few milliseconds, whatever the server does);
+  // answers not yet given are dropped.
   ~RemoteConfig();
 
   // The behaviour in force; changes apply to calls made afterwards.
@@ -38,8 +40,11 @@ class RemoteConfig {
   void checkAndFixDependencies(std::function<void(DependencyStatus)> done);
   // Fetches the document. With a cache expiration > 0 (seconds) and a fetch younger than that,
   // it completes from the last fetch without going to the source; 0 always goes to the
-  // source. Faulted when the source cannot be read, is not a JSON object, the HTTP status is
-  // not 200 or the request times out. Fetched values stay inactive until activate().
+  // source. Faulted when the source cannot be read, is not a JSON object, is larger than the
+  // profile's maxAnswerBytes, the HTTP status is not 200 or the request passes its deadline.
+  // A fetch asked while an HTTP request is under way sends no other: it gets that request's
+  // outcome. The answer is parsed on the request's thread. Fetched values stay inactive until
+  // activate().
   void fetch(double cacheExpirationSeconds, std::function<void(FetchOutcome)> done);
   // Makes the last fetched values the active ones when its answer comes: true when fetched
   // values were waiting, false when there was nothing new.
@@ -58,14 +63,17 @@ class RemoteConfig {
   const std::string& lastError() const { return lastError_; }
 
  private:
-  struct HttpResult {
+  // What a worker hands to the main thread: the values already parsed, or why not.
+  struct Answer {
     bool ok = false;
-    std::string body;
+    RemoteDocument::Values values;
     std::string error;
   };
-  static HttpResult httpGet(const std::string& url, double timeoutSeconds);
-  // Turns a source text into fetched values; false (and lastError_) when it is unusable.
-  bool takeDocument(const std::string& text, const std::string& origin);
+  static Answer request(const std::string& url, const RemoteConfigProfile& profile,
+                        const std::atomic<bool>* cancel);
+  void startRequest(const std::string& url);
+  void takeAnswer(Answer answer);
+  void acceptValues(RemoteDocument::Values values);
   void finishFetch(bool ok, std::function<void(FetchOutcome)> done);
   void answerLater(std::function<void()> fn);
 
@@ -79,12 +87,11 @@ class RemoteConfig {
   mutable std::vector<std::string> keysRead_;
   std::string lastError_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // At most one request at a time: fetches asked while it runs wait for its answer.
   std::atomic<int> inFlight_{0};
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> finished;
-  };
-  std::vector<Worker> workers_;
+  std::vector<std::function<void(FetchOutcome)>> waiting_;
+  std::thread worker_;
+  std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace sdk

@@ -48,6 +48,11 @@ std::optional<RemoteConfigProfile> RemoteConfigProfile::fromJson(const nlohmann:
       ok = readSeconds(v, "latencySeconds", p.latencySeconds, error);
     } else if (key == "httpTimeoutSeconds") {
       ok = readSeconds(v, "httpTimeoutSeconds", p.httpTimeoutSeconds, error);
+    } else if (key == "maxAnswerBytes") {
+      if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1 << 30)
+        ok = fail(error, "\"maxAnswerBytes\" must be a whole number of bytes from 0 to 1073741824");
+      else
+        p.maxAnswerBytes = static_cast<std::size_t>(v.get<long long>());
     } else if (key == "neverAnswer") {
       if (!v.is_boolean())
         ok = fail(error, "\"neverAnswer\" must be true or false");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -26,14 +27,17 @@ enum class FetchOutcome { Completed, Faulted, Cancelled };
 //    "dependencyStatus": "available",         or "disabled", "missing", "updating", "other"
 //    "fetch": "complete",                     or "fail", "cancel": every fetch ends so
 //    "neverAnswer": false,                    true: no check, fetch or activation ever answers
-//    "httpTimeoutSeconds": 3}                 connect and read timeout of an http:// source
+//    "httpTimeoutSeconds": 5,                 one deadline for a whole http:// request (connect,
+//                                             head and body)
+//    "maxAnswerBytes": 1048576}               larger answers are refused as they stream in
 struct RemoteConfigProfile {
   std::string source;  // empty: the service holds no values
   double latencySeconds = 0.3;
   DependencyStatus dependencyStatus = DependencyStatus::Available;
   FetchOutcome fetch = FetchOutcome::Completed;
   bool neverAnswer = false;
-  double httpTimeoutSeconds = 3;
+  double httpTimeoutSeconds = 5;
+  std::size_t maxAnswerBytes = 1024 * 1024;
 
   // Members left out keep the defaults above; an unknown member or a value of the wrong kind
   // is an error naming the member. A relative file source is taken from `contentDir`.

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/util/Json.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -179,6 +180,23 @@ TEST(HeadlessSession, SameSeedOnAFreshFolderPlaysTheSameSession) {
   SessionSummary again = play(options(b.path / "two", 60, 3));
   first.wall_seconds = again.wall_seconds = 0;
   EXPECT_EQ(first.toJson(), again.toJson());
+}
+
+// Simulated real time runs far faster than the wall clock; a real request must not lose the
+// start-up race for that. The server takes 1.5 s, well within the 5 s bound.
+TEST(HeadlessSession, AHealthyLocalServerAnswersWithinTheStartUpBound) {
+  tide_test::LoopbackServer server(R"({"isShowOA": "0", "banner_type": "0"})");
+  server.setDelay(1.5);
+  DataFolder data;
+  CommandLine c = options(data.path, 20, 5);
+  c.remoteConfig = server.url();
+  GameApp app(c);
+  std::string error;
+  ASSERT_TRUE(app.init(&error)) << error;
+  HeadlessSession(app).run();
+  EXPECT_EQ(server.requests(), 1);
+  EXPECT_TRUE(app.world().log().contains("Fetch completed"));
+  EXPECT_FALSE(app.world().log().contains("no answer within"));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace tide_test {
 
 // An HTTP server on 127.0.0.1 at a free port, serving one document at /config. It can be
-// told to hold every answer until release() (or until it stops).
+// told to hold every answer until release() (or until it stops), or to answer after a delay.
 class LoopbackServer {
  public:
   explicit LoopbackServer(std::string body, int status = 200)
@@ -24,6 +24,9 @@ class LoopbackServer {
       ++requests_;
       std::unique_lock lock(mutex_);
       released_.wait(lock, [this] { return !holding_; });
+      // A healthy but not instant server: it answers after the delay, or at once when stopped.
+      released_.wait_for(lock, std::chrono::duration<double>(delaySeconds_),
+                         [this] { return stopping_; });
       res.status = status_;
       res.set_content(body_, "application/json");
     });
@@ -31,6 +34,10 @@ class LoopbackServer {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~LoopbackServer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
     release();
     // stop() only acts on a running server: wait until the listening loop has begun.
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -51,6 +58,11 @@ class LoopbackServer {
     released_.notify_all();
   }
   int requests() const { return requests_.load(); }
+  // Seconds of wall time before each answer.
+  void setDelay(double seconds) {
+    std::lock_guard lock(mutex_);
+    delaySeconds_ = seconds;
+  }
 
  private:
   httplib::Server server_;
@@ -61,6 +73,8 @@ class LoopbackServer {
   std::mutex mutex_;
   std::condition_variable released_;
   bool holding_ = false;
+  bool stopping_ = false;
+  double delaySeconds_ = 0;
   std::atomic<int> requests_{0};
 };
 

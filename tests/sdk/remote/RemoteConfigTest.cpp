@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RawHttpServer.h"
 
 namespace {
 
@@ -207,6 +210,118 @@ TEST(RemoteConfigHttp, ErrorStatusAndTimeoutFault) {
     rc.fetch(0, [&](FetchOutcome o) { got = o; });
     ASSERT_TRUE(tide_test::pumpUntil(world, [&] { return got.has_value(); }));
     EXPECT_EQ(*got, FetchOutcome::Faulted);
+  }
+}
+
+// What a hostile or broken server can do to a fetch: each answer faults with one warning, the
+// active values stay, and no answer holds more than the limit or outlives the deadline.
+class RemoteConfigBounds : public ::testing::Test {
+ protected:
+  RemoteConfigBounds() {
+    profile_.latencySeconds = 0;
+    profile_.maxAnswerBytes = 64 * 1024;
+    profile_.httpTimeoutSeconds = 1;
+  }
+  std::optional<FetchOutcome> fetchFrom(sdk::RemoteConfig& rc) {
+    std::optional<FetchOutcome> got;
+    rc.fetch(0, [&](FetchOutcome o) { got = o; });
+    tide_test::pumpUntil(
+        world_, [&] { return got.has_value(); }, 10);
+    return got;
+  }
+  engine::World world_;
+  sdk::RemoteConfigProfile profile_;
+};
+
+TEST_F(RemoteConfigBounds, AnUnboundedAnswerIsRefusedAsItStreamsIn) {
+  // 256 MiB with no length announced: refused once past the limit, long before the end.
+  tide_test::RawHttpServer server({"HTTP/1.1 200 OK\r\n\r\n", 256ull << 20});
+  profile_.source = server.url();
+  profile_.httpTimeoutSeconds = 20;
+  sdk::RemoteConfig rc(world_, profile_);
+  EXPECT_EQ(fetchFrom(rc), FetchOutcome::Faulted);
+  EXPECT_NE(rc.lastError().find("larger than the limit"), std::string::npos) << rc.lastError();
+  EXPECT_LT(server.bytesSent(), 64ull << 20) << "the client stopped reading";
+  EXPECT_EQ(world_.log().count("remote config stand-in:"), 1u);
+}
+
+TEST_F(RemoteConfigBounds, AnAnnouncedHugeAnswerIsRefusedAtItsHead) {
+  tide_test::RawHttpServer server(
+      {"HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n", 0, 65536, 0, true});
+  profile_.source = server.url();
+  sdk::RemoteConfig rc(world_, profile_);
+  EXPECT_EQ(fetchFrom(rc), FetchOutcome::Faulted);
+  EXPECT_NE(rc.lastError().find("1073741824"), std::string::npos) << rc.lastError();
+}
+
+TEST_F(RemoteConfigBounds, ATricklingServerMeetsOneDeadlineForTheWholeRequest) {
+  // A byte every 50 ms: no single read waits long, but the whole never ends in time.
+  for (const char* head :
+       {"HTTP/1.1 200 OK\r\nX-Slow: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+        "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n"}) {
+    SCOPED_TRACE(head);
+    tide_test::RawHttpServer server({head, 1000, 1, 50});
+    profile_.source = server.url();
+    profile_.httpTimeoutSeconds = 0.5;
+    sdk::RemoteConfig rc(world_, profile_);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(fetchFrom(rc), FetchOutcome::Faulted);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5);
+    EXPECT_NE(rc.lastError().find("deadline"), std::string::npos) << rc.lastError();
+    EXPECT_FALSE(rc.requestInFlight());
+  }
+}
+
+TEST_F(RemoteConfigBounds, QuittingDoesNotWaitForARequestInFlight) {
+  tide_test::LoopbackServer server("{}");
+  server.hold();
+  profile_.source = server.url();
+  profile_.httpTimeoutSeconds = 60;
+  auto rc = std::make_unique<sdk::RemoteConfig>(world_, profile_);
+  int answers = 0;
+  rc->fetch(0, [&](FetchOutcome) { ++answers; });
+  ASSERT_TRUE(tide_test::pumpUntil(world_, [&] { return server.requests() == 1; }));
+  const auto start = std::chrono::steady_clock::now();
+  rc.reset();
+  // Far under the request's 60 s deadline; the bound itself is a few milliseconds.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5);
+  stepSeconds(world_, 1);
+  EXPECT_EQ(answers, 0);
+}
+
+TEST_F(RemoteConfigBounds, FetchesAskedWhileOneIsInFlightShareItsRequest) {
+  tide_test::LoopbackServer server(R"({"isShowOA": 1})");
+  server.hold();
+  profile_.source = server.url();
+  profile_.httpTimeoutSeconds = 20;
+  sdk::RemoteConfig rc(world_, profile_);
+  std::vector<FetchOutcome> got;
+  for (int i = 0; i < 3; ++i) rc.fetch(0, [&](FetchOutcome o) { got.push_back(o); });
+  ASSERT_TRUE(tide_test::pumpUntil(world_, [&] { return server.requests() == 1; }));
+  stepSeconds(world_, 0.5);
+  server.release();
+  ASSERT_TRUE(tide_test::pumpUntil(world_, [&] { return got.size() == 3; }));
+  EXPECT_EQ(got, std::vector<FetchOutcome>(3, FetchOutcome::Completed));
+  EXPECT_EQ(server.requests(), 1);
+  EXPECT_EQ(rc.sourceReads(), 1);
+  // Once it has ended, the next fetch goes to the source again.
+  ASSERT_EQ(fetchFrom(rc), FetchOutcome::Completed);
+  EXPECT_EQ(server.requests(), 2);
+}
+
+TEST_F(RemoteConfigBounds, WhatTheServerSaysReachesTheLogShortAndValid) {
+  std::string garbage = "HTTP/1.1 200 OK\r\n\r\n{\"k\xff\xfe\x01\x1b[31m";
+  garbage += std::string(5000, 'Z');
+  tide_test::RawHttpServer server({garbage});
+  profile_.source = server.url();
+  sdk::RemoteConfig rc(world_, profile_);
+  EXPECT_EQ(fetchFrom(rc), FetchOutcome::Faulted);
+  ASSERT_FALSE(world_.log().history().empty());
+  for (const std::string& text : {rc.lastError(), world_.log().history().back().text}) {
+    EXPECT_LT(text.size(), 400u) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find('\xff'), std::string::npos);
+    EXPECT_EQ(engine::Log::quote(text, text.size() + 1), text) << "valid UTF-8, nothing replaced";
   }
 }
 
