@@ -205,6 +205,8 @@ void PetsControl::DeletePet(int id, int ins) {
   WriteUsing();
   if (auto* store = world().service<engine::Store>()) store->flush();
   RebuildUsingPetsInstances();
+  // A deleted equipped copy leaves the equipped set too: the counter must not go stale.
+  PushEquipCount();
 }
 
 void PetsControl::RemoveUsingRecordAndRemap(int id, int deletedIns) {

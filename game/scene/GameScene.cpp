@@ -475,7 +475,10 @@ void buildCatalogue(engine::World& world, Build& b) {
   auto& levels = world.createObject("Levels").addComponent<Levels>();
   levels._levels = b.maps;
   levels.defaulData = b.content->defaulData;
-  if (b.hasScreen) b.screen.BindScene(b.points, &levels, b.player);
+  if (b.hasScreen) {
+    b.screen.BindScene(b.points, &levels, b.player);
+    b.screen.BindPets(b.pets);
+  }
 }
 
 }  // namespace

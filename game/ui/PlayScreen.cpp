@@ -14,6 +14,7 @@
 #include "engine/ui/UiLayoutLoader.h"
 #include "engine/util/TextFile.h"
 #include "game/economy/MobileButtonHandler.h"
+#include "game/economy/PetsControl.h"
 #include "game/economy/PointControl.h"
 #include "game/economy/TouchInputHandler.h"
 #include "game/economy/UiDragSurface.h"
@@ -29,9 +30,11 @@
 
 namespace {
 
-const char* const kFiles[] = {"in_water.json",   "touch_controls.json", "hud.json",     "died.json",
-                              "unlock_map.json", "rate.json",           "settings.json"};
-enum Layout { kWater, kTouch, kHud, kDied, kUnlock, kRate, kSetting, kCount };
+const char* const kFiles[] = {"in_water.json",  "touch_controls.json", "hud.json",
+                              "died.json",      "unlock_map.json",     "rate.json",
+                              "inventory.json", "settings.json"};
+enum Layout { kWater, kTouch, kHud, kDied, kUnlock, kRate, kInventory, kSetting, kCount };
+const char* const kPetItemFile = "inventory_item.json";
 
 using engine::UiLayoutBinder;
 
@@ -69,6 +72,7 @@ void bindHud(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {
   ui.addCupsWinText = b.get<engine::Text>("AddCupsWinText", "a Text");
   onClick(b.get<engine::Button>("BtnSpeed", "a Button"), [&ui] { ui.OnClickRWSpeed(); });
   b.get<engine::Button>("BtnPause", "a Button");  // opens the settings (bound with them)
+  b.get<engine::Button>("BtnInventory", "a Button");  // opens the inventory, bound with it
   b.get<engine::Text>("ScoreText", "a Text");
   b.get<engine::Text>("CupText", "a Text");
   b.get<engine::Text>("ScoreAddText", "a Text");
@@ -177,6 +181,33 @@ void bindSetting(UiLayoutBinder& b, PlayScreen& s, const engine::UiLayout& hud) 
   onClick(p.pauseButton, [&p] { p.Open(); });
 }
 
+void bindInventory(UiLayoutBinder& b, PlayScreen& s, const PlayScreenLayouts& layouts) {
+  engine::GameObject* root = b.object("PopupInventory");
+  engine::GameObject* par = b.object("ParItem");
+  if (!root || !par) return;
+  PetInventory& p = root->addComponent<PetInventory>();
+  s.petInventory = &p;
+  p.itemTemplate = layouts.petItem;
+  p.parItem = &par->transform();
+  p.nameTxt = b.get<engine::Text>("NameText", "a Text");
+  p.multi = b.get<engine::Text>("MultiText", "a Text");
+  p.icon = b.get<engine::Image>("Icon", "an Image");
+  p.countEquip = b.get<engine::Text>("CountEquip", "a Text");
+  p.countOwn = b.get<engine::Text>("CountOwn", "a Text");
+  p.objNull = b.object("ObjNull");
+  p.btnEquip = b.object("BtnEquip");
+  p.btnUnequip = b.object("BtnUnequip");
+  p.btnUp = b.object("BtnUp");
+  p.btnDown = b.object("BtnDown");
+  onClick(b.get<engine::Button>("BtnEquip", "a Button"), [&p] { p.EquipBtn(); });
+  onClick(b.get<engine::Button>("BtnUnequip", "a Button"), [&p] { p.UnequipBtn(); });
+  onClick(b.get<engine::Button>("BtnDelete", "a Button"), [&p] { p.DeleteBtn(); });
+  onClick(b.get<engine::Button>("BtnEquipBest", "a Button"), [&p] { p.EquipBest(); });
+  onClick(b.get<engine::Button>("BtnClose", "a Button"), [&p] { p.CloseBtn(); });
+  onClick(b.get<engine::Button>("BtnUp", "a Button"), [&p] { p.ScrollBy(-1); });
+  onClick(b.get<engine::Button>("BtnDown", "a Button"), [&p] { p.ScrollBy(1); });
+}
+
 // `check`: a trial build in a scratch world, whose UiManager must never wake (it would take
 // the single instance from the game's own).
 bool buildAll(engine::World& world, const PlayScreenLayouts& layouts, PlayScreen& s,
@@ -216,10 +247,21 @@ bool buildAll(engine::World& world, const PlayScreenLayouts& layouts, PlayScreen
   bind(kDied, [&](UiLayoutBinder& b) { bindDied(b, s, ui); });
   bind(kUnlock, [&](UiLayoutBinder& b) { bindUnlock(b, s, ui); });
   bind(kRate, [&](UiLayoutBinder& b) { bindRate(b, s, ui); });
+  bind(kInventory, [&](UiLayoutBinder& b) { bindInventory(b, s, layouts); });
   bind(kSetting, [&](UiLayoutBinder& b) { bindSetting(b, s, s.layouts[kHud]); });
   if (!faults.empty()) {
     error = faults;
     return false;
+  }
+  PetInventory* inventory = s.petInventory;
+  onClick(s.layouts[kHud].find<engine::Button>("BtnInventory"), [inventory] { inventory->Open(); });
+  // One cell from the template, so that a broken one stops the game before the scene loads.
+  if (check) {
+    if (!layouts.petItem) {
+      error = "the play screen needs the inventory cell";
+      return false;
+    }
+    if (!PetInventory::MakeItem(world, *layouts.petItem, inventory->parItem, error)) return false;
   }
   return true;
 }
@@ -239,6 +281,13 @@ bool PlayScreenLayouts::Load(const std::filesystem::path& contentRoot, PlayScree
     }
     read.files.push_back({name, std::move(text)});
   }
+  auto item = std::make_shared<PetInventory::ItemTemplate>();
+  item->file = folder + kPetItemFile;
+  if (!engine::readTextFile(contentRoot / "ui" / kPetItemFile, item->text)) {
+    error = item->file + ": cannot be read";
+    return false;
+  }
+  read.petItem = std::move(item);
   engine::World scratch;
   PlayScreen screen;
   if (!buildAll(scratch, read, screen, error, true)) return false;
@@ -285,4 +334,8 @@ void PlayScreen::BindScene(PointControl* points, Levels* levels, PlayerControl* 
     levels->maxRect = half;
   }
   if (player) player->blueScreen = blueScreen;
+}
+
+void PlayScreen::BindPets(PetsControl* pets) const {
+  if (pets) pets->petInventory = petInventory;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ui/UiLayout.h"
+#include "game/ui/PetInventory.h"
 
 namespace engine {
 class GameObject;
@@ -12,6 +13,7 @@ class World;
 }  // namespace engine
 
 class Levels;
+class PetsControl;
 class TouchInputHandler;
 class PlayerControl;
 class PointControl;
@@ -29,8 +31,10 @@ struct PlayScreenLayouts {
     std::string text;
   };
   // In drawing order: the in-water overlay, the touch controls, the HUD, the died screen, the
-  // unlock-map screen, the rating popup and the settings popup.
+  // unlock-map screen, the rating popup, the pet inventory and the settings popup.
   std::vector<File> files;
+  // The inventory's cell, built once per pooled cell.
+  std::shared_ptr<const PetInventory::ItemTemplate> petItem;
 
   // Reads every file under <contentRoot>/ui and checks it by building it in a scratch world and
   // binding it as PlayScreen::Build does. On any fault answers false with one message per fault
@@ -52,6 +56,7 @@ struct PlayScreen {
   PopupUnlockMap* popupUnlock = nullptr;
   PopupRate* popupRate = nullptr;
   PopupSetting* popupSetting = nullptr;
+  PetInventory* petInventory = nullptr;
   engine::GameObject* input = nullptr;       // the touch controls
   TouchInputHandler* touch = nullptr;        // their input source, on `input`
   engine::GameObject* blueScreen = nullptr;  // the in-water overlay
@@ -69,6 +74,8 @@ struct PlayScreen {
   // the points, the race-bar markers and their range to the catalogue, the in-water overlay to
   // the player. Any of them may be null.
   void BindScene(PointControl* points, Levels* levels, PlayerControl* player) const;
+  // Hands the inventory panel to the pet collection, which pushes its counters.
+  void BindPets(PetsControl* pets) const;
 
   // Seconds the not-enough-cups notice stays up.
   static constexpr float kNotEnoughSeconds = 1.5f;

@@ -96,6 +96,8 @@ TEST_F(GameAppContent, EachBrokenContentFileIsNamedAndNeverCrashesTheStart) {
       {"ui/died.json", Need::Required},
       {"ui/hud.json", Need::Required},
       {"ui/in_water.json", Need::Required},
+      {"ui/inventory.json", Need::Required},
+      {"ui/inventory_item.json", Need::Required},
       {"ui/loading.json", Need::Logged},
       {"ui/rate.json", Need::Required},
       {"ui/settings.json", Need::Required},

@@ -59,18 +59,25 @@ struct PetsScene {
 
   PetsScene() { world.setService<engine::Store>(&store); }
 
+  // A PetsControl with `anchors` follow anchors on a new "Character" object, in `world`.
+  static PetsControl& AddTo(engine::World& world, std::shared_ptr<const PetsData> catalogue,
+                            int anchors = 5) {
+    auto& character = world.createObject("Character");
+    auto& pets = world.createObject("PetsControl").addComponent<PetsControl>();
+    pets.petsData = std::move(catalogue);
+    for (int k = 0; k < anchors; ++k) {
+      auto& a = world.createObject("PetFollow" + std::to_string(k), &character.transform());
+      a.transform().setLocalPosition({-1.0f + static_cast<float>(k), 0, -2.0f});
+      pets.posFollow.push_back(&a.transform());
+    }
+    return pets;
+  }
+
   // Builds and steps the first frame (the collection loads then). Store values go in before.
   PetsControl& Build(std::shared_ptr<const PetsData> catalogue = Catalogue(12), int anchors = 5) {
-    character = &world.createObject("Character");
-    auto& o = world.createObject("PetsControl");
-    pets = &o.addComponent<PetsControl>();
-    pets->petsData = std::move(catalogue);
+    pets = &AddTo(world, std::move(catalogue), anchors);
     pets->petInventory = &counters;
-    for (int k = 0; k < anchors; ++k) {
-      auto& a = world.createObject("PetFollow" + std::to_string(k), &character->transform());
-      a.transform().setLocalPosition({-1.0f + static_cast<float>(k), 0, -2.0f});
-      pets->posFollow.push_back(&a.transform());
-    }
+    character = world.find("Character");
     world.step(1.0 / 60);
     return *pets;
   }
