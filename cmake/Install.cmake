@@ -20,7 +20,9 @@ if(TIDE_BUILD_DESKTOP)
   install(DIRECTORY DESTINATION ${_icon_dir})
   install(CODE "
     set(_icon \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_icon_dir}/tiderunner.png\")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen
+    # The GL driver's own allocations outlive the process on purpose: a leak-checking build
+    # would fail on them, so leaks are not checked for this one drawing.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0
         \"$<TARGET_FILE:tiderun>\" --content \"${CMAKE_SOURCE_DIR}/content\" --icon \${_icon}
       RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_VARIABLE _err)
     if(NOT _rc EQUAL 0)

@@ -45,7 +45,9 @@ grep -q "cannot be written" "$scratch/e.txt" || fail "unwritable folder: $(cat "
 grep -q "unlocks:" "$scratch/o.txt" && fail "a session was played with an unwritable data folder"
 
 # A screenshot with no display renders off screen, or says why and exits 1: never a session.
-rc="$(status "$bin" --screenshot "$scratch/shot.png" --frames 5 --data-dir "$scratch/data")"
+# (The GL driver keeps allocations to the end, which a leak-checking build would count.)
+rc="$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" status "$bin" --screenshot "$scratch/shot.png" \
+  --frames 5 --data-dir "$scratch/data")"
 grep -q "unlocks:" "$scratch/o.txt" && fail "--screenshot fell back to a headless session"
 if [ "$rc" = 0 ]; then
   head -c 8 "$scratch/shot.png" | od -An -c | grep -q 'P   N   G' || fail "no PNG written"
