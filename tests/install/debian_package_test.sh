@@ -7,6 +7,7 @@ build="$1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+is_png() { [ "$(head -c 4 "$1" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = "89504e47" ]; }
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.txt" 2>&1 ||
   fail "cpack: $(cat "$scratch/cpack.txt")"
@@ -22,22 +23,24 @@ for f in usr/bin/tiderun usr/share/tiderunner/content/scene/maps.json \
   usr/share/icons/hicolor/256x256/apps/tiderunner.png usr/share/doc/tiderunner/README.md; do
   [ -s "$scratch/root/$f" ] || fail "missing $f"
 done
-head -c 8 "$scratch/root/usr/share/icons/hicolor/256x256/apps/tiderunner.png" | od -An -c |
-  grep -q 'P   N   G' || fail "the icon is not a PNG"
+is_png "$scratch/root/usr/share/icons/hicolor/256x256/apps/tiderunner.png" || fail "the icon is not a PNG"
 grep -q '^Exec=tiderun$' "$scratch/root/usr/share/applications/tiderunner.desktop" ||
   fail "desktop entry does not start tiderun"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-declared() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -Fxq "$1"; }
+# (No pipe here may end early: under pipefail a writer killed by SIGPIPE fails the whole line.)
+declared() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -Fx "$1" >/dev/null; }
 # Each shared library the binary needs comes from a package the control file names.
 while read -r lib; do
-  path="$(ldconfig -p | awk -v l="$lib" '$1 == l { print $NF; exit }')"
+  path="$(ldconfig -p | awk -v l="$lib" '$1 == l && !found { print $NF; found = 1 }')"
   [ -n "$path" ] || fail "cannot find $lib on this machine"
   # dpkg knows a file by the path its package ships, which the merged /usr may hide.
   pkg=""
   real="$(readlink -f "$path")"
   for p in "$path" "$real" "${real#/usr}" "/usr$path"; do
-    pkg="$( (dpkg -S "$p" 2>/dev/null || true) | head -n 1 | cut -d: -f1)"
+    owners="$(dpkg -S "$p" 2>/dev/null || true)"
+    pkg="${owners%%$'\n'*}"
+    pkg="${pkg%%:*}"
     [ -n "$pkg" ] && break
   done
   [ -n "$pkg" ] || fail "no package owns $lib ($path)"

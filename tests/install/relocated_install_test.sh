@@ -7,6 +7,7 @@ build="$1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+is_png() { [ "$(head -c 4 "$1" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = "89504e47" ]; }
 
 DESTDIR="$scratch/stage" cmake --install "$build" --prefix /opt/tiderunner >/dev/null
 mv "$scratch/stage/opt/tiderunner" "$scratch/moved"
@@ -50,7 +51,7 @@ rc="$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" status "$bin" --screenshot
   --frames 5 --data-dir "$scratch/data")"
 grep -q "unlocks:" "$scratch/o.txt" && fail "--screenshot fell back to a headless session"
 if [ "$rc" = 0 ]; then
-  head -c 8 "$scratch/shot.png" | od -An -c | grep -q 'P   N   G' || fail "no PNG written"
+  is_png "$scratch/shot.png" || fail "no PNG written"
 else
   [ "$rc" = 1 ] || fail "--screenshot exited $rc"
   grep -q "cannot render the screenshot" "$scratch/e.txt" || fail "no reason: $(cat "$scratch/e.txt")"
