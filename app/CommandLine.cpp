@@ -31,7 +31,7 @@ const char* CommandLine::usage() {
          "  --frames N               frames before the screenshot (default 60)\n"
          "  --size WxH               window or screenshot size (default 1280x720)\n"
          "  --icon FILE              draw the game's icon (256x256 PNG) and exit\n"
-         "  --verbose                echo the engine log to standard error\n"
+         "  --verbose                echo every engine log line to standard error, not only faults\n"
          "  --version                print the version and the commit, and exit\n"
          "  -h, --help               print this help, and exit\n"
          "\n"

@@ -107,58 +107,74 @@ void SqliteStore::openFile() {
   if (attach(fresh) != Attach::Ok) useMemory("a new file could not be made: " + fresh);
 }
 
+// Attaching runs these steps in order; the first that fails says why and of which kind, and
+// leaves nothing half-read behind.
 SqliteStore::Attach SqliteStore::attach(std::string& reason) {
-  // rc from SQLite: its message goes into the reason.
-  auto fail = [&](int rc, const std::string& what) {
-    reason = what + (db_ ? std::string(": ") + sqlite3_errmsg(db_) : std::string());
-    Attach kind = isFileFault(rc) ? Attach::Damaged : Attach::Unavailable;
-    detach();
-    values_ = MemoryStore();  // nothing half-read stays
-    return kind;
-  };
-  // A readable file that is not a store of ours.
-  auto reject = [&](const std::string& what) {
-    reason = what;
-    detach();
-    values_ = MemoryStore();
-    return Attach::Damaged;
-  };
-  auto exec = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
+  Attach result = Attach::Ok;
+  if (connect(result, reason) && checkIntegrity(result, reason) && adopt(result, reason) &&
+      loadEntries(result, reason) && startJournal(result, reason) &&
+      prepareStatements(result, reason))
+    return Attach::Ok;
+  detach();
+  values_ = MemoryStore();
+  return result;
+}
 
+// A failure SQLite reported: its message goes into the reason.
+bool SqliteStore::sqliteFailed(int rc, const std::string& what, Attach& result,
+                               std::string& reason) {
+  reason = what + (db_ ? std::string(": ") + sqlite3_errmsg(db_) : std::string());
+  result = isFileFault(rc) ? Attach::Damaged : Attach::Unavailable;
+  return false;
+}
+
+// A readable file that is not a store of ours.
+bool SqliteStore::rejected(const std::string& what, Attach& result, std::string& reason) {
+  reason = what;
+  result = Attach::Damaged;
+  return false;
+}
+
+bool SqliteStore::connect(Attach& result, std::string& reason) {
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, "cannot open");
+  if (rc != SQLITE_OK) return sqliteFailed(rc, "cannot open", result, reason);
   sqlite3_extended_result_codes(db_, 1);
   // Another copy of the game holding the file: wait a little, then give up rather than stall.
   sqlite3_busy_timeout(db_, 250);
-  if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "cannot be written");
+  if (sqlite3_db_readonly(db_, "main") == 1)
+    return sqliteFailed(SQLITE_READONLY, "cannot be written", result, reason);
+  return true;
+}
 
-  {
-    Statement st;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st.s, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
-    if (rc != SQLITE_ROW) return fail(rc, "integrity check");
-    std::string verdict = text(st.s, 0);
-    if (verdict != "ok") return reject("corrupted (" + verdict + ")");
-  }
+bool SqliteStore::checkIntegrity(Attach& result, std::string& reason) {
+  Statement st;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st.s, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+  if (rc != SQLITE_ROW) return sqliteFailed(rc, "integrity check", result, reason);
+  std::string verdict = text(st.s, 0);
+  if (verdict != "ok") return rejected("corrupted (" + verdict + ")", result, reason);
+  return true;
+}
 
+// A new (or empty) file is made ours; a file of ours must be of the version this code reads.
+bool SqliteStore::adopt(Attach& result, std::string& reason) {
   long long appId = 0, tables = 0, version = 0;
   {
     Statement st;
-    rc = sqlite3_prepare_v2(db_,
-                            "SELECT (SELECT application_id FROM pragma_application_id),"
-                            " (SELECT user_version FROM pragma_user_version),"
-                            " (SELECT count(*) FROM sqlite_schema)",
-                            -1, &st.s, nullptr);
+    int rc = sqlite3_prepare_v2(db_,
+                                "SELECT (SELECT application_id FROM pragma_application_id),"
+                                " (SELECT user_version FROM pragma_user_version),"
+                                " (SELECT count(*) FROM sqlite_schema)",
+                                -1, &st.s, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
-    if (rc != SQLITE_ROW) return fail(rc, "cannot read");
+    if (rc != SQLITE_ROW) return sqliteFailed(rc, "cannot read", result, reason);
     appId = sqlite3_column_int64(st.s, 0);
     version = sqlite3_column_int64(st.s, 1);
     tables = sqlite3_column_int64(st.s, 2);
   }
   if (appId == 0 && tables == 0) {
-    // A new (or empty) file: make it ours.
     std::string sql =
         "BEGIN;"
         "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
@@ -166,68 +182,108 @@ SqliteStore::Attach SqliteStore::attach(std::string& reason) {
         "PRAGMA application_id=" +
         std::to_string(kApplicationId) + ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
         ";COMMIT;";
-    if ((rc = exec(sql.c_str())) != SQLITE_OK) {
-      exec("ROLLBACK");
-      return fail(rc, "cannot be set up");
+    if (int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return sqliteFailed(rc, "cannot be set up", result, reason);
     }
-  } else if (appId != kApplicationId) {
-    return reject("it is a database of something else");
-  } else if (version != kSchemaVersion) {
-    return reject("unknown store version " + std::to_string(version));
+    return true;
   }
+  if (appId != kApplicationId)
+    return rejected("it is a database of something else", result, reason);
+  if (version != kSchemaVersion)
+    return rejected("unknown store version " + std::to_string(version), result, reason);
+  return true;
+}
 
+// A row that cannot be read as it was written loses its own value only: it is read as what it
+// holds (the checked reader then converts or clamps it), or left out when it holds nothing
+// usable, with one warning each. The file itself stays as it is until the game writes the key.
+bool SqliteStore::loadEntries(Attach& result, std::string& reason) {
+  Statement st;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM entries", -1, &st.s, nullptr);
+  if (rc != SQLITE_OK) return sqliteFailed(rc, "unexpected layout", result, reason);
+  while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) loadEntry(st.s);
+  if (rc != SQLITE_DONE) return sqliteFailed(rc, "cannot read its entries", result, reason);
+  return true;
+}
+
+void SqliteStore::loadEntry(sqlite3_stmt* row) {
+  static const char* const kTypeNames[] = {"",       "an integer", "a float",
+                                           "a text", "bytes",      "nothing"};
+  if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+    log_->warning("Store: " + path_ + " holds an entry whose key is not a text; it is left out");
+    return;
+  }
+  const std::string key = text(row, 0);
+  const long long kind =
+      sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int64(row, 1) : -1;
+  const int type = sqlite3_column_type(row, 2);
+  if (kind == kInt && type == SQLITE_INTEGER) {
+    long long v = sqlite3_column_int64(row, 2);
+    if (v >= INT_MIN && v <= INT_MAX) {
+      values_.load(key, static_cast<int>(v));
+      return;
+    }
+  } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_NULL)) {
+    // SQLite keeps a NaN as NULL.
+    values_.load(key, type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                          : static_cast<float>(sqlite3_column_double(row, 2)));
+    return;
+  } else if (kind == kText && type == SQLITE_TEXT) {
+    values_.load(key, text(row, 2));
+    return;
+  }
+  // Read as what it holds: the checked reader converts or clamps it (with its warning) when the
+  // game asks for it as it was written.
+  const bool knownKind = kind == kInt || kind == kFloat || kind == kText;
+  const std::string what = "Store: \"" + Log::quote(key) + "\" in " + path_;
+  if (type == SQLITE_INTEGER && sqlite3_column_int64(row, 2) >= INT_MIN &&
+      sqlite3_column_int64(row, 2) <= INT_MAX) {
+    values_.load(key, static_cast<int>(sqlite3_column_int64(row, 2)));
+  } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    // An integer too large for the game's is kept as a float: the reader clamps it.
+    values_.load(key, static_cast<float>(sqlite3_column_double(row, 2)));
+  } else if (type == SQLITE_TEXT) {
+    values_.load(key, text(row, 2));
+  } else {
+    log_->warning(what + " holds " + kTypeNames[type] + "; it is left out");
+    return;
+  }
+  if (!knownKind)
+    log_->warning(what + " was written as a value of an unknown kind; read as " + kTypeNames[type]);
+}
+
+// Only now that the file is known to be ours may it change (the journal mode is in its header).
+bool SqliteStore::startJournal(Attach& result, std::string& reason) {
   {
     Statement st;
-    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM entries", -1, &st.s, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "unexpected layout");
-    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-      if (sqlite3_column_type(st.s, 0) != SQLITE_TEXT ||
-          sqlite3_column_type(st.s, 1) != SQLITE_INTEGER)
-        return reject("an entry it cannot read");
-      std::string key = text(st.s, 0);
-      long long kind = sqlite3_column_int64(st.s, 1);
-      int type = sqlite3_column_type(st.s, 2);
-      if (kind == kInt && type == SQLITE_INTEGER) {
-        long long v = sqlite3_column_int64(st.s, 2);
-        if (v < INT_MIN || v > INT_MAX) return reject("an integer out of range");
-        values_.load(key, static_cast<int>(v));
-      } else if (kind == kFloat && (type == SQLITE_FLOAT || type == SQLITE_NULL)) {
-        // SQLite keeps a NaN as NULL.
-        values_.load(key, type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                              : static_cast<float>(sqlite3_column_double(st.s, 2)));
-      } else if (kind == kText && type == SQLITE_TEXT) {
-        values_.load(key, text(st.s, 2));
-      } else {
-        return reject("an entry it cannot read");
-      }
-    }
-    if (rc != SQLITE_DONE) return fail(rc, "cannot read its entries");
-  }
-
-  // Only now that the file is known to be ours may it change (the journal mode is in its header).
-  {
-    Statement st;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
-    if (rc != SQLITE_ROW) return fail(rc, "cannot read");
+    if (rc != SQLITE_ROW) return sqliteFailed(rc, "cannot read", result, reason);
     std::string mode = text(st.s, 0);
     if (mode != "wal")
       log_->warning("Store: " + path_ + " stays in journal mode " + mode +
                     " (no write-ahead log here)");
   }
-  if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "cannot read");
+  if (int rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+      rc != SQLITE_OK)
+    return sqliteFailed(rc, "cannot read", result, reason);
   sqlite3_wal_autocheckpoint(db_, kAutoCheckpointPages);
+  return true;
+}
 
+bool SqliteStore::prepareStatements(Attach& result, std::string& reason) {
   const char* upsert =
       "INSERT INTO entries(key, kind, value) VALUES(?1, ?2, ?3)"
       " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+  int rc;
   if ((rc = sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr)) ||
       (rc = sqlite3_prepare_v3(db_, "DELETE FROM entries WHERE key = ?1", -1,
                                SQLITE_PREPARE_PERSISTENT, &delete_, nullptr)) ||
       (rc = sqlite3_prepare_v3(db_, "DELETE FROM entries", -1, SQLITE_PREPARE_PERSISTENT,
                                &deleteAll_, nullptr)))
-    return fail(rc, "unexpected layout");
-  return Attach::Ok;
+    return sqliteFailed(rc, "unexpected layout", result, reason);
+  return true;
 }
 
 void SqliteStore::detach() {

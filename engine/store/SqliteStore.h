@@ -19,9 +19,13 @@ class Log;
 // Reads answer from a copy kept in memory, loaded when the file is opened.
 //
 // Opening never fails and never crashes the game:
-//   - a file that is not a store it can read (not a database, corrupted, another schema, no
-//     permission to read or write it) is set aside as "<path>.damaged-<n>" (with its journal),
-//     never overwritten nor deleted; a warning says so and the store starts empty;
+//   - a file that is not a store it can read (SQLite finds it no database or corrupted; another
+//     program's database or schema; no permission to read or write it) is set aside as
+//     "<path>.damaged-<n>" (with its journal), never overwritten nor deleted; a warning says so
+//     and the store starts empty;
+//   - a single entry that does not hold what it was written as (another kind, an integer out of
+//     range, bytes) loses only its own value: it is read as what it holds or left out, with one
+//     warning naming the key; every other entry is kept;
 //   - when no file can be used at all (the folder cannot be written, the disk is full, the file
 //     is held by another process), the store keeps its values in memory only and logs an error.
 // Main thread only. The log must outlive the store.
@@ -67,6 +71,16 @@ class SqliteStore : public Store {
   SqliteStore(std::string path, Log& log);
   void openFile();
   Attach attach(std::string& reason);
+  // The steps of attach: each answers false with the kind of failure and its reason.
+  bool connect(Attach& result, std::string& reason);
+  bool checkIntegrity(Attach& result, std::string& reason);
+  bool adopt(Attach& result, std::string& reason);
+  bool loadEntries(Attach& result, std::string& reason);
+  void loadEntry(sqlite3_stmt* row);
+  bool startJournal(Attach& result, std::string& reason);
+  bool prepareStatements(Attach& result, std::string& reason);
+  bool sqliteFailed(int rc, const std::string& what, Attach& result, std::string& reason);
+  static bool rejected(const std::string& what, Attach& result, std::string& reason);
   void detach();
   bool moveAside(std::string& reason);
   void useMemory(const std::string& reason);

@@ -199,4 +199,37 @@ TEST(HeadlessSession, AHealthyLocalServerAnswersWithinTheStartUpBound) {
   EXPECT_FALSE(app.world().log().contains("no answer within"));
 }
 
+// Faults speak without --verbose: once each on stderr, and in the data folder's log file.
+TEST(HeadlessSession, FaultsAreSaidOnceOnStderrAndInTheLogFile) {
+  DataFolder data;
+  fs::create_directories(data.path / "store.db");  // the store cannot be a file here
+  CommandLine c = options(data.path, 60, 2);
+  c.remoteConfig = (data.path / "absent.json").string();
+  ::testing::internal::CaptureStderr();
+  SessionSummary s;
+  {
+    GameApp app(c);
+    std::string error;
+    ASSERT_TRUE(app.init(&error)) << error;
+    s = HeadlessSession(app).run();
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(err, "keeping values in memory only"), 1u) << err;
+  EXPECT_EQ(count(err, "absent.json: cannot be read"), 1u) << err;
+  EXPECT_EQ(err.find("Init RemoteConfig"), std::string::npos) << "no info lines without --verbose";
+  std::ifstream in(data.path / "log.txt");
+  const std::string file((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(file.find("[error] Store:"), std::string::npos);
+  EXPECT_NE(file.find("Init RemoteConfig"), std::string::npos) << "the file has every line";
+  // Writes to a store in memory went nowhere: the summary says so instead of counting them.
+  EXPECT_EQ(s.store, "memory");
+  EXPECT_EQ(s.store_writes, 0);
+  EXPECT_EQ(s.toJson()["store"], "memory");
+}
+
 }  // namespace

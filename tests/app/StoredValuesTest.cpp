@@ -2,6 +2,7 @@
 // must start, play, fall back sensibly for that key (saying so in the log) and keep every other
 // value the player had.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <functional>
@@ -90,6 +91,15 @@ auto putFloat(const char* key, float v) {
 auto putText(const char* key, const char* v) {
   return [key, v](engine::Store& s) { s.setString(key, v); };
 }
+// Changes the file under the store by hand, as another program or a damaged write would.
+auto putRow(const char* sql) {
+  return [sql](engine::Store& s) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dynamic_cast<engine::SqliteStore&>(s).path().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+}
 
 int cups() {
   return PointControl::Instance->cups;
@@ -112,6 +122,13 @@ const std::vector<BadValue> kBadValues = {
      "\"CUPS\" holds the text \"12\"; using 12"},
     {"CupsAsWords", "CUPS", putText("CUPS", "lots"), [] { EXPECT_GE(cups(), 0); },
      "\"CUPS\" holds the text \"lots\"; using 0"},
+    {"CupsRowHoldsAReal", "CUPS", putRow("UPDATE entries SET value = 20.5 WHERE key = 'CUPS'"),
+     [] { EXPECT_GE(cups(), 20); }, "\"CUPS\" holds the decimal 20.5; using 21"},
+    {"CupsRowHoldsBytes", "CUPS", putRow("UPDATE entries SET value = x'00' WHERE key = 'CUPS'"),
+     [] { EXPECT_GE(cups(), 0); }, "holds bytes; it is left out"},
+    {"MapsRowOfUnknownKind", "UnlockedLevels",
+     putRow("UPDATE entries SET kind = 9 WHERE key = 'UnlockedLevels'"),
+     [] { EXPECT_GE(unlocked(), 3); }, "unknown kind"},
     {"CupsAsDecimal", "CUPS", putFloat("CUPS", 9.0f), [] { EXPECT_GE(cups(), 9); },
      "\"CUPS\" holds the decimal 9; using 9"},
     {"NegativeCups", "CUPS", putInt("CUPS", -5), [] { EXPECT_GE(cups(), 0); },
@@ -194,13 +211,16 @@ TEST_P(BadStoredValue, TheGameStartsPlaysFallsBackAndKeepsEveryOtherValue) {
   engine::World& world = app.world();
   ASSERT_TRUE(app.store()->persistent());
   std::vector<std::string> warnings;
-  world.log().addSink([&](engine::LogLevel level, const std::string& line) {
+  auto note = [&](engine::LogLevel level, const std::string& line) {
     if (level == engine::LogLevel::Warning && line.find("Store:") != std::string::npos)
       warnings.push_back(line);
     if (line.find("beyond the") != std::string::npos ||
         line.find("not a date") != std::string::npos)
       warnings.push_back(line);
-  });
+  };
+  // What the store said while it opened, then everything after.
+  for (const auto& line : world.log().history()) note(line.level, line.text);
+  world.log().addSink(note);
   auto& botObject = world.createObject("ScriptedPlayer");
   world.dontDestroyOnLoad(botObject);
   botObject.addComponent<ScriptedPlayer>().seed = 5;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -245,16 +246,6 @@ void makeForeignDatabase(const std::string& path) {
   sqlite3_close(db);
 }
 
-void makeStoreWithForeignRow(const std::string& path) {
-  makeFullStore(path);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(
-      sqlite3_exec(db, "INSERT INTO entries VALUES('odd', 7, x'00ff')", nullptr, nullptr, nullptr),
-      SQLITE_OK);
-  sqlite3_close(db);
-}
-
 struct Damage {
   const char* name;
   void (*make)(const std::string& path);
@@ -320,9 +311,70 @@ INSTANTIATE_TEST_SUITE_P(
                                  bytes[i] = static_cast<char>(0xA5);
                                writeFile(p, bytes);
                              }},
-                      Damage{"ForeignDatabase", makeForeignDatabase},
-                      Damage{"EntryOfUnknownKind", makeStoreWithForeignRow}),
+                      Damage{"ForeignDatabase", makeForeignDatabase}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Rows that do not hold what they were written as, each changed by hand in a healthy store:
+// only that row's value is lost or read as it is; the file and every other entry stay.
+TEST_F(SqliteStoreTest, ABadRowLosesOnlyItsOwnValue) {
+  struct Row {
+    const char* sql;
+    const char* key;
+    std::function<void(const SqliteStore&)> expect;
+    const char* warning;  // null: read as it holds, the checked reader speaks when it is read
+  };
+  const std::vector<Row> rows = {
+      {"UPDATE entries SET value = 20.5 WHERE key = 'CUPS'", "CUPS",
+       [](const SqliteStore& s) { EXPECT_FLOAT_EQ(s.getFloat("CUPS", -1), 20.5f); }, nullptr},
+      {"UPDATE entries SET value = 9000000000 WHERE key = 'CUPS'", "CUPS",
+       [](const SqliteStore& s) { EXPECT_FLOAT_EQ(s.getFloat("CUPS", -1), 9e9f); }, nullptr},
+      {"UPDATE entries SET value = '12' WHERE key = 'CUPS'", "CUPS",
+       [](const SqliteStore& s) { EXPECT_EQ(s.getString("CUPS"), "12"); }, nullptr},
+      {"UPDATE entries SET value = 3 WHERE key = 'SCORE'", "SCORE",
+       [](const SqliteStore& s) { EXPECT_EQ(s.getInt("SCORE", -1), 3); }, nullptr},
+      {"UPDATE entries SET value = x'00ff' WHERE key = 'CUPS'", "CUPS",
+       [](const SqliteStore& s) { EXPECT_FALSE(s.hasKey("CUPS")); }, "\"CUPS\" in"},
+      {"UPDATE entries SET value = NULL WHERE key = 'CUPS'", "CUPS",
+       [](const SqliteStore& s) { EXPECT_FALSE(s.hasKey("CUPS")); }, "holds nothing"},
+      {"UPDATE entries SET kind = 7 WHERE key = 'UnlockedLevels'", "UnlockedLevels",
+       [](const SqliteStore& s) { EXPECT_EQ(s.getInt("UnlockedLevels"), 9); }, "unknown kind"},
+      {"UPDATE entries SET kind = 'x' WHERE key = 'UnlockedLevels'", "UnlockedLevels",
+       [](const SqliteStore& s) { EXPECT_EQ(s.getInt("UnlockedLevels"), 9); }, "unknown kind"},
+      {"INSERT INTO entries VALUES(x'41', 0, 1)", "A",
+       [](const SqliteStore& s) { EXPECT_FALSE(s.hasKey("A")); }, "key is not a text"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.sql);
+    fs::remove(path);
+    {
+      Log quiet;
+      auto s = SqliteStore::open(path, quiet);
+      s->setInt("CUPS", 20);
+      s->setInt("UnlockedLevels", 9);
+      s->setFloat("SCORE", 250);
+      s->setString("OWNED_PETS", "[1,2]");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, row.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    log.clearHistory();
+    auto s = open();
+    EXPECT_TRUE(s->persistent());
+    EXPECT_TRUE(s->setAsidePath().empty()) << "the file is not set aside";
+    row.expect(*s);
+    for (const char* other : {"CUPS", "UnlockedLevels", "SCORE"}) {
+      if (other == std::string(row.key)) continue;
+      EXPECT_TRUE(s->hasKey(other)) << other;
+    }
+    EXPECT_EQ(s->getString("OWNED_PETS"), "[1,2]");
+    EXPECT_EQ(warningsAndErrors(log), row.warning ? 1u : 0u);
+    if (row.warning) {
+      EXPECT_TRUE(log.contains(row.warning));
+    }
+  }
+}
 
 TEST_F(SqliteStoreTest, AnEmptyFileIsANewStoreNotADamagedOne) {
   writeFile(path, "");
