@@ -31,6 +31,7 @@ const char* CommandLine::usage() {
          "  --frames N               frames before the screenshot (default 60)\n"
          "  --size WxH               window or screenshot size (default 1280x720)\n"
          "  --icon FILE              draw the game's icon (256x256 PNG) and exit\n"
+         "  --notifications          print the notifications scheduled in the data folder, and exit\n"
          "  --verbose                echo every engine log line to standard error, not only faults\n"
          "  --version                print the version and the commit, and exit\n"
          "  -h, --help               print this help, and exit\n"
@@ -60,6 +61,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       if (!value(c.icon)) return fail("--icon needs a PNG file");
     } else if (a == "--verbose") {
       c.verbose = true;
+    } else if (a == "--notifications") {
+      c.notifications = true;
     } else if (a == "--headless") {
       c.headless = true;
     } else if (a == "--seconds") {

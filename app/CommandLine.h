@@ -22,6 +22,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::string icon;             // draw the game's icon into this PNG and exit
+  bool notifications = false;   // print the notification plan kept in the data folder, and stop
 
   // Parses argv; answers nullopt and sets `error` to a one-line message on bad input.
   static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string* error);

@@ -23,6 +23,7 @@
 #include "game/content/SceneContentLoader.h"
 #include "game/economy/PetData.h"
 #include "game/scene/GameScene.h"
+#include "game/services/NotificationTexts.h"
 #include "game/services/StorePageSettings.h"
 #include "game/startup/LoadingSceneBuilder.h"
 #include "game/ui/PlayScreen.h"
@@ -34,7 +35,9 @@
 #include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustSdk.h"
 #include "sdk/device/RecordingUrlOpener.h"
+#include "sdk/device/SimulatedDeviceClock.h"
 #include "sdk/device/SystemDeviceClock.h"
+#include "sdk/notifications/LocalNotifications.h"
 #include "sdk/remote/RemoteConfig.h"
 #include "sdk/remote/RemoteConfigProfile.h"
 #include "app/ContentLocator.h"
@@ -116,6 +119,11 @@ bool GameApp::init(std::string* error, bool forPerson) {
   if (!options_.remoteConfig.empty()) remoteProfile->source = options_.remoteConfig;
   const auto review = sdk::ReviewProfile::Load(content + "/sdk/review.json", &why);
   if (!review) return fail(why);
+  NotificationTexts notificationTexts;
+  if (!NotificationTexts::Load(content, notificationTexts, why)) return fail(why);
+  const auto notifications =
+      sdk::NotificationProfile::Load(content + "/sdk/notifications.json", &why);
+  if (!notifications) return fail(why);
   std::string storePageWarning;
   const StorePageSettings storePage =
       StorePageSettings::Load(content + "/settings/store.json", &storePageWarning);
@@ -177,8 +185,16 @@ bool GameApp::init(std::string* error, bool forPerson) {
   w.emplaceService<engine::InputSource>();
 
   // Service stand-ins.
-  w.emplaceService<sdk::SystemDeviceClock>();
-  w.setService<sdk::DeviceClock>(w.service<sdk::SystemDeviceClock>());
+  if (forPerson) {
+    w.setService<sdk::DeviceClock>(&w.emplaceService<sdk::SystemDeviceClock>());
+  } else {
+    // Headless the device's clock runs with the simulated real time, from the launch's time.
+    engine::World* clockWorld = &w;
+    w.setService<sdk::DeviceClock>(&w.emplaceService<sdk::SimulatedDeviceClock>(
+        sdk::SystemDeviceClock().now(), [clockWorld] { return clockWorld->time().unscaledTime; }));
+  }
+  w.setService<sdk::LocalNotifications>(&w.addSystem<sdk::LocalNotifications>(
+      w, *notifications, dataDir_ + "/notifications.json", eventLog_.get()));
   w.emplaceService<sdk::RecordingUrlOpener>(&w.log());
   w.setService<sdk::UrlOpener>(w.service<sdk::RecordingUrlOpener>());
   w.emplaceService<sdk::Analytics>(eventLog_.get());
@@ -187,7 +203,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
   w.emplaceService<sdk::SocialSdk>(w, sdk::SocialSdkProfile{}, eventLog_.get());
   w.emplaceService<sdk::ReviewService>(w, *review);
 
-  LoadingSceneBuilder::Register(w, content, storePage);
+  LoadingSceneBuilder::Register(w, content, storePage, std::move(notificationTexts));
   GameSceneHooks hooks;
   hooks.screen = layouts;
   hooks.pets = pets;

@@ -14,6 +14,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustSdk.h"
+#include "sdk/notifications/LocalNotifications.h"
 #include "sdk/remote/RemoteConfig.h"
 
 SessionSummary HeadlessSession::run() {
@@ -73,6 +74,8 @@ SessionSummary HeadlessSession::run() {
     for (const auto& r : adjust->tracked()) s.revenue_usd += r.revenue();
   if (auto* analytics = world.service<sdk::Analytics>())
     s.analytics_events = static_cast<std::int64_t>(analytics->events().size());
+  if (auto* notifications = world.service<sdk::LocalNotifications>())
+    s.notifications_scheduled = notifications->sentCount();
 
   // Quit first: the score is saved on quit, and what is read below is what the next session
   // on this data folder starts from.

@@ -12,6 +12,7 @@
 #include "app/GameApp.h"
 #include "app/HeadlessSession.h"
 #include "app/Subcommands.h"
+#include "app/NotificationPlan.h"
 #ifdef TIDE_HAVE_DESKTOP
 #include "app/DesktopSession.h"
 #include "platform/desktop/Canvas2D.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     std::printf("tiderun %s (commit %s)\n", BuildInfo::version(), BuildInfo::commit());
     return kExitOk;
   }
+  if (options->notifications) return printNotificationPlan(*options);
   if (options->contentDir.empty()) {
     std::error_code ec;
     auto found = ContentLocator::find(ContentLocator::executablePath(argc > 0 ? argv[0] : nullptr),

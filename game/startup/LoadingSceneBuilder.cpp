@@ -13,6 +13,7 @@
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/placements/AdsManager.h"
 #include "game/services/FirebaseAnalyticsControl.h"
+#include "game/services/NotificationControl.h"
 #include "game/services/RateControl.h"
 #include "game/services/facebook.h"
 #include "game/startup/ConfiguredRemoteValues.h"
@@ -68,8 +69,16 @@ struct Built {
   AdsObjects ads;
 };
 
+void addNotifications(engine::GameObject& services, const NotificationTexts& texts) {
+  if (texts.bodies.empty()) return;
+  auto& notifications = services.addComponent<NotificationControl>();
+  notifications.txtTitle = texts.titles;
+  notifications.txtDes = texts.bodies;
+}
+
 void buildServices(engine::World& world, const std::string& contentDir,
-                   const StorePageSettings& storePage, Built& built) {
+                   const StorePageSettings& storePage, const NotificationTexts& notifications,
+                   Built& built) {
   std::string error;
   std::vector<std::string> warnings;
   auto configured = ConfiguredRemoteValues::Load(contentDir, &error, &warnings);
@@ -84,6 +93,7 @@ void buildServices(engine::World& world, const std::string& contentDir,
   services.addComponent<FirebaseAnalyticsControl>();
   services.addComponent<facebook>();
   services.addComponent<RateControl>().applicationId = storePage.applicationId;
+  addNotifications(services, notifications);
   built.ads = CreateAdsObjects(world);
 }
 
@@ -92,7 +102,8 @@ void buildScreen(engine::World& world, const std::string& contentDir, const Buil
   std::string error;
   engine::UiLayout layout;
   const std::string layoutFile = contentDir + "/ui/loading.json";
-  if (!engine::UiLayoutLoader::loadFile(world, layoutFile, nullptr, layout, error, "content/ui/loading.json")) {
+  if (!engine::UiLayoutLoader::loadFile(world, layoutFile, nullptr, layout, error,
+                                        "content/ui/loading.json")) {
     world.log().error(error);
   }
   if (!readTips(contentDir + "/startup/tips.json", tips, error)) world.log().error(error);
@@ -115,14 +126,16 @@ void buildScreen(engine::World& world, const std::string& contentDir, const Buil
 }  // namespace
 
 void LoadingSceneBuilder::Register(engine::World& world, const std::string& contentDir,
-                                   StorePageSettings storePage) {
-  world.scenes().registerScene(kBuildIndex, "Loading", [contentDir, storePage](engine::World&) {
-    auto built = std::make_shared<Built>();
-    std::vector<engine::SceneManager::Step> steps;
-    steps.push_back([contentDir, storePage, built](engine::World& w) {
-      buildServices(w, contentDir, storePage, *built);
-    });
-    steps.push_back([contentDir, built](engine::World& w) { buildScreen(w, contentDir, *built); });
-    return steps;
-  });
+                                   StorePageSettings storePage, NotificationTexts notifications) {
+  world.scenes().registerScene(
+      kBuildIndex, "Loading", [contentDir, storePage, notifications](engine::World&) {
+        auto built = std::make_shared<Built>();
+        std::vector<engine::SceneManager::Step> steps;
+        steps.push_back([contentDir, storePage, notifications, built](engine::World& w) {
+          buildServices(w, contentDir, storePage, notifications, *built);
+        });
+        steps.push_back(
+            [contentDir, built](engine::World& w) { buildScreen(w, contentDir, *built); });
+        return steps;
+      });
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/services/NotificationTexts.h"
 #include "game/services/StorePageSettings.h"
 
 namespace engine {
@@ -19,7 +20,8 @@ class LoadingSceneBuilder {
 
   // Registers the scene under kBuildIndex ("Loading"). Content faults are found when the scene
   // is built and stop start-up with a log line naming the file and the fault. The rating flow
-  // links to the store page `storePage` describes.
+  // links to the store page `storePage` describes. With `notifications` holding texts, the
+  // reminder notifications are scheduled at launch with them.
   static void Register(engine::World& world, const std::string& contentDir,
-                       StorePageSettings storePage = {});
+                       StorePageSettings storePage = {}, NotificationTexts notifications = {});
 };

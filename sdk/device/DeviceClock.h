@@ -10,6 +10,7 @@ struct LocalDateTime {
   int hour = 0;
   int minute = 0;
   int second = 0;
+  int millisecond = 0;  // 0..999
 };
 
 // The device's wall clock in local time. Registered as a world service so that the game never

@@ -21,6 +21,10 @@ TEST(CommandLine, ReadsEverySetting) {
   EXPECT_EQ(c->summaryJson, "s.json");
   EXPECT_EQ(c->width, 1920);
   EXPECT_EQ(c->height, 1080);
+  EXPECT_FALSE(c->notifications);
+  auto plan = CommandLine::parse({"--notifications", "--data-dir", "/tmp/d"}, &error);
+  ASSERT_TRUE(plan) << error;
+  EXPECT_TRUE(plan->notifications);
 }
 
 TEST(CommandLine, RefusesBadInputWithAMessage) {
