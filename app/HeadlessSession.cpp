@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/SqliteStore.h"
+#include "game/economy/PetsControl.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/RealTimePacer.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
@@ -47,6 +48,12 @@ SessionSummary HeadlessSession::run() {
   s.scene = world.scenes().activeSceneName();
 
   const ScriptedPlayer::Tally& t = bot.tally();
+  s.inventory_opened = t.inventoryOpened;
+  if (const PetsControl* pets = PetsControl::instance) {
+    for (const auto& [id, count] : pets->ownedPets) s.pets_owned += count;
+    s.pets_equipped = static_cast<int>(pets->usingPetsInstance.size());
+    s.income_multiplier = pets->multiply;
+  }
   s.highest_map = t.highestMap;
   s.deaths_wave = t.deathsWave;
   s.deaths_fall = t.deathsFall;

@@ -18,6 +18,7 @@
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/placements/AdsManager.h"
 #include "game/economy/MobileButtonHandler.h"
+#include "game/economy/PetsControl.h"
 #include "game/economy/TouchInputHandler.h"
 #include "game/gameplay/AIPosClimb.h"
 #include "game/gameplay/AIsControl.h"
@@ -35,6 +36,8 @@
 #include "game/gameplay/Wave.h"
 #include "game/gameplay/WavesControl.h"
 #include "game/services/PopupRate.h"
+#include "game/ui/PetInventory.h"
+#include "game/ui/PetInventoryItem.h"
 #include "sdk/ads/AdPresenter.h"
 
 namespace {
@@ -107,6 +110,7 @@ void ScriptedPlayer::update() {
     return;
   }
   maybeTakeSpeed();
+  maybeOpenInventory();
   play();
 }
 
@@ -199,7 +203,7 @@ bool ScriptedPlayer::retryAnswer() {
 }
 
 bool ScriptedPlayer::answerScreens() {
-  if (answerRate() || answerUnlock() || answerDied()) return true;
+  if (answerRate() || answerUnlock() || answerDied() || answerInventory()) return true;
   screen_ = nullptr;
   answer_ = nullptr;
   return false;
@@ -321,6 +325,80 @@ void ScriptedPlayer::maybeTakeSpeed() {
   if (mode_ != Mode::Run) return;  // not while escaping a wave
   if (press(world().find("BtnSpeed"), [] { UiManager::instance->OnClickRWSpeed(); }))
     ++tally_.speedButtons;
+}
+
+namespace {
+
+PetInventory* inventoryPanel() {
+  return PetsControl::instance ? dynamic_cast<PetInventory*>(PetsControl::instance->petInventory)
+                               : nullptr;
+}
+
+engine::GameObject* panelElement(PetInventory& panel, const char* name) {
+  engine::Transform* t = panel.transform().find(name);
+  return t ? &t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void ScriptedPlayer::maybeOpenInventory() {
+  const double now = world().time().time;
+  if (nextInventory_ == 0) nextInventory_ = now + random_.rangeFloat(30, 60);
+  if (now < nextInventory_) return;
+  nextInventory_ = now + random_.rangeFloat(60, 150);
+  PetInventory* panel = inventoryPanel();
+  if (!panel || PetsControl::instance->ownedPets.empty()) return;
+  if (mode_ != Mode::Run) return;  // not while escaping a wave
+  if (press(world().find("BtnInventory"), [panel] { panel->Open(); })) {
+    ++tally_.inventoryOpened;
+    inventorySteps_ = random_.rangeInt(1, 2);
+  }
+}
+
+bool ScriptedPlayer::answerInventory() {
+  PetInventory* panel = inventoryPanel();
+  if (!shown(panel)) return false;
+  if (answer_ && screen_ == panel) return retryAnswer();
+  if (!reactTo(panel, 0.8, 2.0)) return true;
+  if (inventorySteps_ <= 0 || panel->activeItems.empty())
+    return give([panel] {
+      return press(panelElement(*panel, "BtnClose"), [panel] { panel->CloseBtn(); });
+    });
+  --inventorySteps_;
+  // The next step is looked at afresh, after its own pause.
+  screen_ = nullptr;
+
+  // A spare copy: not equipped, of a pet owned more than once, in view.
+  PetInventoryItem* spare = nullptr;
+  PetInventoryItem* unequipped = nullptr;
+  for (PetInventoryItem* cell : panel->activeItems) {
+    if (cell->isEquipped || !shown(cell)) continue;
+    if (!unequipped || random_.value01() < 0.3f) unequipped = cell;
+    const int* count = PetsControl::instance->ownedPets.find(cell->id);
+    if (count && *count > 1) spare = cell;
+  }
+  const float roll = random_.value01();
+  if (spare && roll < 0.2f)
+    return give([this, panel, spare] {
+      if (!press(&spare->gameObject(), [spare] { spare->SelectBtn(); }) ||
+          !press(panelElement(*panel, "BtnDelete"), [panel] { panel->DeleteBtn(); }))
+        return false;
+      ++tally_.petsDeleted;
+      return true;
+    });
+  if (unequipped && roll < 0.45f)
+    return give([this, panel, unequipped] {
+      if (!press(&unequipped->gameObject(), [unequipped] { unequipped->SelectBtn(); }) ||
+          !press(panelElement(*panel, "BtnEquip"), [panel] { panel->EquipBtn(); }))
+        return false;
+      ++tally_.petsEquipped;
+      return true;
+    });
+  return give([this, panel] {
+    if (!press(panelElement(*panel, "BtnEquipBest"), [panel] { panel->EquipBest(); })) return false;
+    ++tally_.petsEquipBest;
+    return true;
+  });
 }
 
 engine::NavMesh* ScriptedPlayer::meshOf(const LevelControl& map) const {

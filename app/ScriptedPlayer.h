@@ -27,7 +27,9 @@ class TouchInputHandler;
 // or leaves a wall, runs to the nearest climbing point and climbs above the wave once a wave
 // is announced, answers the died screen (respawn, or resume where it fell in a wave), the
 // unlock screen (go now when the cups suffice, else a rewarded unlock when one is ready, else
-// no thanks) and the rating prompt, and now and then takes the rewarded speed button. At a
+// no thanks) and the rating prompt, and now and then takes the rewarded speed button. With
+// pets owned it now and then opens the inventory, equips the best, sometimes equips or deletes
+// a copy, and closes it. At a
 // map's spawn it turns back to the portals of the map chain behind it: into the next-map
 // portal while a higher map is unlocked (every launch starts on the first map), now and then
 // into the previous-map portal; a map it walked back to it plays to its end first. It keeps
@@ -54,6 +56,10 @@ class ScriptedPlayer : public engine::Component {
     int ratingsAnswered = 0;  // rating prompts answered
     int climbs = 0;           // climbs started to escape a wave
     int highestMap = 0;       // highest map number (1-based) the player stood on; 0 before play
+    int inventoryOpened = 0;  // pet inventory openings
+    int petsEquipBest = 0;    // Equip Best presses
+    int petsEquipped = 0;     // single copies equipped with the Equip button
+    int petsDeleted = 0;      // copies deleted
   };
 
   std::uint64_t seed = 1;  // set before the first frame (read at start)
@@ -81,6 +87,11 @@ class ScriptedPlayer : public engine::Component {
   bool give(std::function<bool()> answer);
   bool retryAnswer();
   void maybeTakeSpeed();
+  // With pets owned, now and then opens the inventory.
+  void maybeOpenInventory();
+  // The open inventory: a step or two (equip best, equip one copy, delete a spare copy), then
+  // close.
+  bool answerInventory();
   // One frame of moving about, in the order below.
   void play();
   // A wave announced: off to a climbing point (or stay on a tower top); gone by: walk on.
@@ -165,5 +176,7 @@ class ScriptedPlayer : public engine::Component {
   glm::vec3 sidestep_{0.0f};
   Portals portals_;
   double nextSpeedButton_ = 0;
+  double nextInventory_ = 0;
+  int inventorySteps_ = 0;  // actions left before the open inventory is closed
   double lastGoBack_ = -1e9;
 };

@@ -23,6 +23,10 @@ engine::json::Json SessionSummary::toJson() const {
       {"unlock_declined", unlock_declined},
       {"speed_buttons", speed_buttons},
       {"climbs", climbs},
+      {"pets_owned", pets_owned},
+      {"pets_equipped", pets_equipped},
+      {"income_multiplier", income_multiplier},
+      {"inventory_opened", inventory_opened},
       {"interstitials_shown", interstitials_shown},
       {"rewarded_shown", rewarded_shown},
       {"app_open_shown", app_open_shown},
@@ -45,15 +49,17 @@ std::string SessionSummary::describe() const {
       "  player:   %d climbs, %d wave deaths, %d falls, %d of them under an ad\n"
       "            %d respawns, %d resumes, %d portal moves\n"
       "  unlocks:  %d go now, %d rewarded asked, %d declined; %d speed buttons\n"
+      "  pets:     %d owned, %d following, income x%.2f; inventory opened %d times\n"
       "  ads:      %d interstitials, %d rewarded, %d app-open, $%.4f revenue; %.0f s on screen\n"
       "  written:  %lld analytics events, %lld event-log lines, %lld store writes, %d notifications\n",
       game_seconds, static_cast<long long>(frames), wall_seconds,
       wall_seconds > 0 ? game_seconds / wall_seconds : 0.0, maps_unlocked, highest_map, cups, score,
       climbs, deaths_wave, deaths_fall, deaths_under_ad, respawns, resumes, portal_moves,
-      unlock_go_now, unlock_rewarded, unlock_declined, speed_buttons, interstitials_shown,
-      rewarded_shown, app_open_shown, revenue_usd, covered_seconds,
-      static_cast<long long>(analytics_events), static_cast<long long>(event_log_lines),
-      static_cast<long long>(store_writes), notifications_scheduled);
+      unlock_go_now, unlock_rewarded, unlock_declined, speed_buttons, pets_owned, pets_equipped,
+      income_multiplier, inventory_opened, interstitials_shown, rewarded_shown, app_open_shown,
+      revenue_usd, covered_seconds, static_cast<long long>(analytics_events),
+      static_cast<long long>(event_log_lines), static_cast<long long>(store_writes),
+      notifications_scheduled);
   std::string out = text;
   if (store == "memory")
     out +=

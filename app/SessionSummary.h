@@ -28,6 +28,10 @@ struct SessionSummary {
   int unlock_declined = 0;
   int speed_buttons = 0;
   int climbs = 0;
+  int pets_owned = 0;            // pet copies owned at the end
+  int pets_equipped = 0;         // followers at the end
+  double income_multiplier = 1;  // the equipped pets' multiplier at the end
+  int inventory_opened = 0;
   int interstitials_shown = 0;
   int rewarded_shown = 0;
   int app_open_shown = 0;

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/util/Json.h"
+#include "game/economy/PetData.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
@@ -133,6 +134,45 @@ TEST(HeadlessSession, PlayerWithHigherMapsUnlockedWalksOnThroughTheNextMapPortal
   EXPECT_EQ(s.deaths_fall, 0);
 }
 
+// A collection seeded through the store: the player opens the inventory now and then, equips
+// the best and the summary reports what the store kept.
+TEST(HeadlessSession, PlayerWithPetsUsesTheInventory) {
+  DataFolder data;
+  {
+    engine::Log log;
+    auto store = engine::SqliteStore::open((data.path / "store.db").string(), log);
+    store->setString("OWNED_PETS", R"({"0":3,"4":2,"7":1,"2":2})");
+  }
+  const SessionSummary s = play(options(data.path, 400, 3));
+  EXPECT_GE(s.inventory_opened, 1) << s.describe();
+  EXPECT_GE(s.pets_equipped, 1);
+  EXPECT_LE(s.pets_equipped, 5);
+  EXPECT_GE(s.pets_owned, 6) << "at most a copy or two deleted";
+  EXPECT_LE(s.pets_owned, 8);
+
+  engine::Log log;
+  auto store = engine::SqliteStore::open((data.path / "store.db").string(), log);
+  auto owned = engine::json::parse(store->getString("OWNED_PETS"));
+  auto equipped = engine::json::parse(store->getString("USING_PETS"));
+  ASSERT_TRUE(owned && equipped);
+  PetsData catalogue;
+  std::string error;
+  ASSERT_TRUE(PetsData::Load(fs::path(TIDE_SOURCE_DIR) / "content", catalogue, error)) << error;
+  int copies = 0;
+  for (const auto& [id, count] : owned->items()) copies += count.get<int>();
+  EXPECT_EQ(copies, s.pets_owned);
+  // The income multiplier is 1 plus the equipped copies' bonuses, as stored.
+  double multiplier = 1;
+  int followers = 0;
+  for (const auto& [id, list] : equipped->items()) {
+    multiplier += catalogue.pets[std::stoul(id)].multiply * static_cast<double>(list.size());
+    followers += static_cast<int>(list.size());
+  }
+  EXPECT_EQ(followers, s.pets_equipped);
+  EXPECT_NEAR(s.income_multiplier, multiplier, 1e-4);
+  EXPECT_GT(s.income_multiplier, 1);
+}
+
 TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
   DataFolder data;
   const SessionSummary s = play(options(data.path, 20, 1));
@@ -148,7 +188,8 @@ TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
   std::istringstream keys(
       "game_seconds frames wall_seconds covered_seconds maps_unlocked highest_map cups score "
       "deaths_wave deaths_fall deaths_under_ad respawns resumes portal_moves interstitials_shown "
-      "rewarded_shown app_open_shown revenue_usd analytics_events store_writes");
+      "rewarded_shown app_open_shown revenue_usd analytics_events store_writes pets_owned "
+      "pets_equipped income_multiplier");
   for (std::string key; keys >> key;) {
     ASSERT_TRUE(doc->contains(key)) << key;
     EXPECT_EQ((*doc)[key], expected[key]) << key;
