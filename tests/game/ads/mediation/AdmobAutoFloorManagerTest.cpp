@@ -147,3 +147,28 @@ TEST(AdmobAutoFloorManager, BannerTypeOneLoadsTheAdmobBanner) {
   EXPECT_TRUE(t.ads.control->isCanShowBanner);
   EXPECT_EQ(t.ads.admobBanner->_bannerView->unitId(), "admob-bn");
 }
+
+TEST(AdmobAutoFloorManager,
+     InterstitialImpressionsCarryNoNetworkAndRewardedClosesLeaveTheBreakAction) {
+  AdsTestWorld t(kMaxSilent,
+                 R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0,
+      "revenue": 0.0015, "closeAfter": 1, "user": {"action": "watch", "seconds": 1}}})");
+  t.start(AdsTestWorld::mediation(
+      R"("dataAdmobAutoFloorFA": {"idHi": "fa-hi"}, "dataAdmobAutoFloorRW": {"idHi": "rw-hi"})"));
+  ASSERT_TRUE(t.ads.admobAutoFloorManager->GetFA());
+  ASSERT_TRUE(t.ads.admobAutoFloorManager->GetRW());
+  t.ads.control->ShowFAAds();
+  t.run(1.3);
+  auto impressions = t.analytics->eventsNamed("ad_impression");
+  ASSERT_EQ(impressions.size(), 1u);
+  EXPECT_EQ(std::get<std::string>(impressions[0].parameters[2].value), "interstitial");
+  EXPECT_EQ(std::get<std::string>(impressions[0].parameters[5].value), "");
+
+  int interstitialActions = 0;
+  t.ads.control->faAction = [&] { ++interstitialActions; };
+  t.ads.control->ShowReward([] {});
+  ASSERT_TRUE(t.ads.control->isShowingAds);
+  t.run(1.3);
+  EXPECT_FALSE(t.ads.control->isShowingAds);
+  EXPECT_EQ(interstitialActions, 0) << "a rewarded close is no end of a break";
+}

@@ -208,3 +208,23 @@ TEST(AdsControl, RemoteConfigurationReachesTheControllerThroughItsCalls) {
   t.run(0.1);
   EXPECT_FALSE(t.remote->adsReInitAllData) << "no call into a controller that is gone";
 }
+
+TEST(AdsControl, ModeOneShowsAReadyAdmobAdBeforeMax) {
+  AdsTestWorld t(AdsTestWorld::kMaxFills, AdsTestWorld::kAdmobFills);
+  t.start(
+      AdsTestWorld::mediation(
+          R"("dataAdmobAutoFloorFA": {"idHi": "fa-hi"}, "dataAdmobAutoFloorRW": {"idHi": "rw-hi"})"),
+      1.6);
+  ASSERT_NE(t.ads.maxMediation->GetFA(), -1);
+  ASSERT_NE(t.ads.maxMediation->GetRW(), -1);
+  ASSERT_TRUE(t.ads.admobAutoFloorManager->GetFA());
+  ASSERT_TRUE(t.ads.admobAutoFloorManager->GetRW());
+  t.ads.control->ShowFAAds();
+  ASSERT_FALSE(t.presenter->presented().empty());
+  EXPECT_EQ(t.presenter->presented().back().network, "admob");
+  EXPECT_EQ(t.presenter->presented().back().format, "interstitial");
+  t.run(4);
+  t.ads.control->ShowReward([] {});
+  EXPECT_EQ(t.presenter->presented().back().network, "admob");
+  EXPECT_EQ(t.presenter->presented().back().format, "rewarded");
+}

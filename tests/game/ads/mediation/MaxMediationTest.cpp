@@ -198,3 +198,65 @@ TEST(MaxMediation, ReInitWithoutForceIsANoOpWhileStartingOrUp) {
   EXPECT_TRUE(t.ads.maxMediation->ReInit(false));
   EXPECT_FALSE(t.ads.maxMediation->ReInit(true));
 }
+
+TEST(MaxMediation, ImpressionsNameTheNetworkThatFilledExceptAppOpenWhichNamesTheSource) {
+  AdsTestWorld t(
+      R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0, "closeAfter": 1,
+          "networkName": "Mintegral", "revenue": 0.002, "user": {"action": "watch", "seconds": 1}}})");
+  t.start();
+  std::vector<std::string> sources;
+  auto record = [&] {
+    t.run(1.5);
+    auto impressions = t.analytics->eventsNamed("ad_impression");
+    ASSERT_FALSE(impressions.empty());
+    sources.push_back(std::get<std::string>(impressions.back().parameters[5].value));
+  };
+  t.ads.maxMediation->ShowForceAds();
+  record();
+  t.ads.maxMediation->ShowRewarded();
+  record();
+  t.ads.maxMediation->ShowOpenAdIfReady();
+  record();
+  EXPECT_EQ(sources, (std::vector<std::string>{"Mintegral", "Mintegral", "applovin_max_sdk"}));
+}
+
+TEST(MaxMediation, AnAppOpenDisplayFailureReleasesTheStartUpWait) {
+  AdsTestWorld t(R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0},
+                     "formats": {"appopen": {"displayFailureRate": 1}}})");
+  t.start();
+  ASSERT_TRUE(t.max->isAppOpenAdReady("max-oa"));
+  t.ads.control->isLoadOpenAdsDone = false;  // as before the first load
+  t.ads.control->ShowOpenAds();
+  EXPECT_TRUE(t.ads.control->isShowingAds);
+  t.run(0.1);
+  EXPECT_TRUE(t.ads.control->isLoadOpenAdsDone);
+  EXPECT_FALSE(t.ads.control->isShowingAds);
+}
+
+TEST(MaxMediation, RewardedShowGoesAheadWhateverTheOnScreenFlag) {
+  AdsTestWorld t;
+  t.start(AdsTestWorld::mediation(), 1.6);
+  ASSERT_TRUE(t.ads.maxMediation->CheckRewardReady());
+  t.ads.control->isShowingAds = true;
+  t.ads.maxMediation->ShowRewarded();
+  EXPECT_EQ(t.max->shows("rewarded"), 1);
+  EXPECT_EQ(t.analytics->eventsNamed("show_rw_ads").size(), 1u);
+}
+
+TEST(MaxMediation, RewardedEndsNeverRunThePendingInterstitialAction) {
+  for (double failureRate : {1.0, 0.0}) {
+    SCOPED_TRACE(failureRate);
+    AdsTestWorld t(
+        R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0, "closeAfter": 1,
+            "user": {"action": "watch", "seconds": 1}}, "formats": {"rewarded": {"displayFailureRate": )" +
+        std::to_string(failureRate) + "}}}");
+    t.start();
+    int interstitialActions = 0;
+    t.ads.control->faAction = [&] { ++interstitialActions; };
+    t.ads.control->ShowReward([] {});
+    t.run(1.5);
+    EXPECT_FALSE(t.ads.control->isShowingAds);
+    EXPECT_EQ(interstitialActions, 0);
+    EXPECT_TRUE(t.ads.control->faAction);
+  }
+}

@@ -62,6 +62,22 @@ TEST_F(AdsManagerTest, DueBreakRaisesTheOverlayAndRunsItsContinuationOnceAfterTh
   EXPECT_EQ(done, 1);
 }
 
+TEST_F(AdsManagerTest, TheLeadInIsASecondOfRealTimeWhateverTheGameClock) {
+  for (double scale : {0.0, 0.25}) {
+    SCOPED_TRACE(scale);
+    t.world.time().timeScale = scale;
+    const int before = t.max->shows("interstitial");
+    manager().ShowForceAds(AdsPos::btnRespawn, true, [] {});
+    t.run(0.9);
+    EXPECT_EQ(t.max->shows("interstitial"), before);
+    t.run(0.2);
+    EXPECT_EQ(t.max->shows("interstitial"), before + 1);
+    t.world.time().timeScale = 1;
+    settle();
+    t.run(1.5);  // the next interstitial loads
+  }
+}
+
 TEST_F(AdsManagerTest, IntervalsCountFromTheLastInterstitialOfAnyPlacement) {
   runUntilGameTime(99);
   int shop = 0;

@@ -8,13 +8,25 @@ TEST(AdsPos, NamesMatchTheirValuesBothWays) {
     int value;
     std::string_view name;
   };
+  // The names are placement-table keys and an analytics value: every one is pinned.
   const Case cases[] = {
       {AdsPos::btnCloseSetting, 0, "btnCloseSetting"},
+      {AdsPos::btnRespawn, 1, "btnRespawn"},
+      {AdsPos::interactWin, 2, "interactWin"},
       {AdsPos::breakStay, 3, "breakStay"},
+      {AdsPos::interactPass, 4, "interactPass"},
+      {AdsPos::btnNoUnlock, 5, "btnNoUnlock"},
+      {AdsPos::btnGoNow, 6, "btnGoNow"},
       {AdsPos::rwUnlock, 7, "rwUnlock"},
+      {AdsPos::rwSpeed, 8, "rwSpeed"},
+      {AdsPos::rwTrigger, 9, "rwTrigger"},
       {AdsPos::rwGacha, 10, "rwGacha"},
+      {AdsPos::btnCloseInventory, 11, "btnCloseInventory"},
       {AdsPos::btnCloseShop, 12, "btnCloseShop"},
       {AdsPos::btnClaim, 13, "btnClaim"},
+      {AdsPos::btnEquipBestPet, 14, "btnEquipBestPet"},
+      {AdsPos::btnEquipPet, 15, "btnEquipPet"},
+      {AdsPos::btnUnequipPet, 16, "btnUnequipPet"},
       {AdsPos::btnDeletePet, 17, "btnDeletePet"},
   };
   for (const auto& c : cases) {
