@@ -1,5 +1,5 @@
-// Mode-1 sessions with the network stand-ins: what a player goes through when ads work, when
-// nothing ever fills, and when the networks never start.
+// Sessions with the network stand-ins, in mediation modes 1 and 0: what a player goes through when
+// ads work, when nothing ever fills, and when the networks never start.
 
 #include <gtest/gtest.h>
 
@@ -180,4 +180,164 @@ TEST(AdsScenario, AdmobFloorsServeWhenMaxHasNothing) {
   EXPECT_EQ(t.max->shows("interstitial"), 0);
   ASSERT_FALSE(t.adjust->tracked().empty());
   for (const auto& r : t.adjust->tracked()) EXPECT_EQ(r.source(), "admob_sdk");
+}
+
+// ---- mode 0: AdMob against MAX ---------------------------------------------------------------
+
+namespace {
+
+std::string mode0Doc(const std::string& extra = {}) {
+  std::string doc = R"({"typeMediation": 0, "maxSDKKey": "key", "idFA": "max-fa", "idRW": "max-rw",
+      "idBN": "max-bn", "idOpenAds": "max-oa", "idBNAdmob": "admob-bn", "idOpenAdsAdmob": "admob-oa",
+      "valueAdd": 0.5,
+      "listIDAddValueFA": [{"id": "fa-v5", "value": 5}, {"id": "fa-v1", "value": 1}],
+      "listIDAddValueRW": [{"id": "rw-v8", "value": 8}, {"id": "rw-v2", "value": 2}],
+      "benchmarkFA": {"id": "fa-bench", "value": 3}, "benchmarkRW": {"id": "rw-bench", "value": -1})";
+  if (!extra.empty()) doc += ", " + extra;
+  return doc + "}";
+}
+
+// Runs until the start-up wait for the app-open ad is released, at most `limit` seconds;
+// answers the time it took, or -1.
+double untilAppOpenLoaded(AdsTestWorld& t, double limit) {
+  for (double s = 0; s < limit; s += 1.0 / 60) {
+    if (t.ads.control->isLoadOpenAdsDone) return s;
+    t.frame();
+  }
+  return -1;
+}
+
+int presented(AdsTestWorld& t, const std::string& network, const std::string& format) {
+  int n = 0;
+  for (const auto& ad : t.presenter->presented()) n += ad.network == network && ad.format == format;
+  return n;
+}
+
+}  // namespace
+
+TEST(AdsScenario, ModeZeroRacesBothNetworksAndServesEveryFormat) {
+  AdsTestWorld t(
+      R"({"init": {"latency": 0.8}, "defaults": {"fillRate": 1, "loadLatency": 1.5, "revenue": 0.004,
+          "closeAfter": 3, "networkName": "AppLovin", "user": {"action": "watch", "seconds": 4}},
+          "formats": {"rewarded": {"revenue": 0.01}}})",
+      R"({"init": {"latency": 1}, "defaults": {"fillRate": 1, "loadLatency": 1, "revenue": 0.005,
+          "closeAfter": 3, "user": {"action": "watch", "seconds": 4}},
+          "units": {"fa-v5": {"fillRate": 0.5}, "fa-bench": {"fillRate": 0.5}}})");
+  startGame(t, mode0Doc(R"("typeOpenAds": 1)"));
+  const double wait = untilAppOpenLoaded(t, 10);
+  EXPECT_GE(wait, 0) << "the AdMob app-open load releases start-up";
+  EXPECT_LT(wait, 3);
+  t.ads.control->ShowOpenAds();
+  EXPECT_EQ(presented(t, "admob", "appopen"), 1);
+  Session s = play(t, 300);
+
+  EXPECT_GE(s.breakRequests, 14);
+  EXPECT_EQ(s.continuations, s.breakRequests) << "every continuation runs exactly once";
+  EXPECT_EQ(s.rewardedSettled, s.rewardedRequests);
+  EXPECT_EQ(s.breaksWithAnAd, s.breakRequests - 1);
+  EXPECT_EQ(s.rewardedWithAnAd, s.rewardedRequests);
+  EXPECT_EQ(s.rewards, s.rewardedRequests);
+  EXPECT_LT(s.longestBlocked, 1 + 4 + 0.5);
+  // Both networks serve breaks: AdMob while it holds an ad (its floor beats MAX's value as
+  // stored), MAX while AdMob's unit is empty.
+  EXPECT_GT(presented(t, "admob", "interstitial"), 0);
+  EXPECT_GT(presented(t, "max", "interstitial"), 0);
+  EXPECT_EQ(presented(t, "admob", "interstitial") + presented(t, "max", "interstitial"),
+            s.breaksWithAnAd);
+  EXPECT_EQ(presented(t, "admob", "rewarded"), s.rewardedWithAnAd)
+      << "the AdMob rewarded unit at 8.0 beats everything";
+  EXPECT_TRUE(t.max->bannerShown("max-bn"));
+  int admobImpressions = 0, maxImpressions = 0;
+  for (const auto& e : t.analytics->eventsNamed("ad_impression")) {
+    const std::string platform = std::get<std::string>(e.parameters[0].value);
+    EXPECT_EQ(std::get<std::string>(e.parameters[5].value), platform) << "network = source";
+    (platform == "admob_sdk" ? admobImpressions : maxImpressions) += 1;
+  }
+  EXPECT_EQ(admobImpressions,
+            presented(t, "admob", "interstitial") + presented(t, "admob", "rewarded") + 1);
+  EXPECT_GE(maxImpressions, presented(t, "max", "interstitial"));  // and the banner's
+  EXPECT_EQ(t.adjust->tracked().size(), t.analytics->eventsNamed("ad_impression").size());
+  EXPECT_EQ(t.analytics->eventsNamed("show_FA_ads").size(),
+            static_cast<std::size_t>(s.breaksWithAnAd));
+  EXPECT_EQ(t.analytics->eventsNamed("show_rw_ads").size(),
+            static_cast<std::size_t>(s.rewardedWithAnAd));
+  EXPECT_FALSE(t.ads.blockAds->activeSelf());
+  EXPECT_FALSE(t.ads.blockShowAds->activeSelf());
+  EXPECT_FALSE(t.ads.control->isShowingAds);
+}
+
+TEST(AdsScenario, ModeZeroWhenEveryLoadFailsTheGameGoesOn) {
+  AdsTestWorld t(AdsTestWorld::kNeverFills, AdsTestWorld::kNeverFills);
+  startGame(t, mode0Doc());
+  const double wait = untilAppOpenLoaded(t, 10);
+  EXPECT_GE(wait, 0) << "a failed app-open load releases start-up";
+  EXPECT_LT(wait, 2);
+  Session s = play(t, 300);
+  EXPECT_EQ(s.continuations, s.breakRequests);
+  EXPECT_EQ(s.rewardedSettled, s.rewardedRequests);
+  EXPECT_EQ(s.rewards, 0);
+  EXPECT_EQ(s.longestBlocked, 0) << "no ad, no overlay";
+  EXPECT_TRUE(t.ads.noAdPanel->activeSelf()) << "the no-ad notice";
+  EXPECT_TRUE(t.presenter->presented().empty());
+  // MAX keeps retrying with back-off; AdMob is asked only after a MAX load.
+  EXPECT_GE(t.max->loadRequests("interstitial"), 7);
+  EXPECT_GE(t.max->loadRequests("appopen"), 7);
+  EXPECT_TRUE(t.admob->loadRequests("interstitial").empty());
+  EXPECT_TRUE(t.analytics->eventsNamed("ad_impression").empty());
+}
+
+TEST(AdsScenario, ModeZeroWhenMaxNeverStartsNothingIsRacedAndOnlyAnAdmobAppOpenServes) {
+  for (int typeOpenAds : {0, 1}) {
+    SCOPED_TRACE(typeOpenAds);
+    AdsTestWorld t(R"({"init": {"outcome": "silent"}})", AdsTestWorld::kAdmobFills);
+    startGame(t, mode0Doc("\"typeOpenAds\": " + std::to_string(typeOpenAds)));
+    const double wait = untilAppOpenLoaded(t, 12);
+    if (typeOpenAds == 0) {
+      EXPECT_EQ(wait, -1) << "start-up runs to its own time-out";
+    } else {
+      EXPECT_GE(wait, 0);
+      t.ads.control->ShowOpenAds();
+      EXPECT_EQ(presented(t, "admob", "appopen"), 1);
+    }
+    Session s = play(t, 120);
+    EXPECT_EQ(s.continuations, s.breakRequests);
+    EXPECT_EQ(s.rewardedSettled, s.rewardedRequests);
+    EXPECT_EQ(s.rewards, 0);
+    EXPECT_LT(s.longestBlocked, 4.5) << "at most the app-open ad";
+    EXPECT_EQ(t.presenter->presented().size(), typeOpenAds == 0 ? 0u : 1u);
+    EXPECT_TRUE(t.ads.admobVsMaxMediationManager->isInit);
+    EXPECT_TRUE(t.admob->loadRequests("interstitial").empty()) << "AdMob follows MAX's loads";
+    // Coming back to the game changes nothing while MAX is still starting.
+    t.ads.control->CheckOnPause();
+    EXPECT_EQ(t.max->initializeCalls(), 1);
+    EXPECT_FALSE(t.ads.blockShowAds->activeSelf());
+  }
+}
+
+TEST(AdsScenario, ModeZeroWhenAdmobNeverStartsMaxServesAlone) {
+  AdsTestWorld t(
+      R"({"init": {"latency": 0.8}, "defaults": {"fillRate": 1, "loadLatency": 1.5, "revenue": 0.004,
+          "closeAfter": 3, "networkName": "AppLovin", "user": {"action": "watch", "seconds": 4}},
+          "formats": {"rewarded": {"revenue": 0.01}}})",
+      R"({"init": {"outcome": "silent"}})");
+  startGame(t, mode0Doc());
+  const double wait = untilAppOpenLoaded(t, 10);
+  EXPECT_GE(wait, 0);
+  EXPECT_LT(wait, 3);
+  t.ads.control->ShowOpenAds();
+  EXPECT_EQ(presented(t, "max", "appopen"), 1);
+  Session s = play(t, 300);
+  EXPECT_EQ(s.continuations, s.breakRequests);
+  EXPECT_EQ(s.breaksWithAnAd, s.breakRequests - 1);
+  EXPECT_EQ(s.rewards, s.rewardedRequests);
+  EXPECT_EQ(s.rewardedSettled, s.rewardedRequests);
+  EXPECT_LT(s.longestBlocked, 1 + 4 + 0.5);
+  EXPECT_EQ(t.max->shows("interstitial"), s.breaksWithAnAd);
+  EXPECT_EQ(t.max->shows("rewarded"), s.rewardedWithAnAd);
+  EXPECT_TRUE(t.max->bannerShown("max-bn"));
+  EXPECT_TRUE(t.admob->loadRequests("interstitial").empty());
+  t.ads.control->CheckOnPause();  // AdMob still starting: nothing more
+  EXPECT_EQ(t.admob->initializeCalls(), 1);
+  for (const auto& r : t.adjust->tracked()) EXPECT_EQ(r.source(), "applovin_max_sdk");
+  EXPECT_FALSE(t.ads.control->isShowingAds);
 }

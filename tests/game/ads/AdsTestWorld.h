@@ -9,6 +9,7 @@
 #include "game/ads/AdsObjects.h"
 #include "game/ads/mediation/AdmobAutoFloorManager.h"
 #include "game/ads/mediation/AdmobBanner.h"
+#include "game/ads/mediation/AdmobVsMaxMediationManager.h"
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/mediation/MaxMediation.h"
 #include "game/ads/mediation/NativeAdmobManager.h"

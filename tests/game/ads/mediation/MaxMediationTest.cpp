@@ -226,6 +226,7 @@ TEST(MaxMediation, AnAppOpenDisplayFailureReleasesTheStartUpWait) {
   t.start();
   ASSERT_TRUE(t.max->isAppOpenAdReady("max-oa"));
   t.ads.control->isLoadOpenAdsDone = false;  // as before the first load
+  t.max->profile().setUnit("max-oa", {{"fillRate", 0}});  // the reload does not release it
   t.ads.control->ShowOpenAds();
   EXPECT_TRUE(t.ads.control->isShowingAds);
   t.run(0.1);
