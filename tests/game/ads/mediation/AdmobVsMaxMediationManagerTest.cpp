@@ -194,6 +194,10 @@ TEST(AdmobVsMaxMediationManager, RewardedRequestsRaceTheRewardedAdsAgainstTheInt
        "show_rw_ads", 0, false, false},
       {"both interstitials, admob worth more", -1, -1, 0.004, 2.0, 0, "admob:interstitial",
        "show_rwfa_ads", 0, false, false},
+      {"tied rewarded ads: AdMob", 2.0, 2.0, -1, -1, 0, "admob:rewarded", "show_rw_ads", 0, false,
+       true},
+      {"tied interstitials: AdMob", -1, -1, 2.0, 2.0, 0, "admob:interstitial", "show_rwfa_ads", 0,
+       false, false},
       {"nothing ready", -1, -1, -1, -1, 0, "nothing", nullptr, 0, false, false},
   };
   for (const Case& c : cases) {
