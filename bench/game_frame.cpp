@@ -2,6 +2,7 @@
 // the third map so that five are live (the active window) with all their climbers racing,
 // fleeing and dying in the wave cycles, the player standing at the spawn, headless on simulated
 // clocks at 60 frames per second. Each iteration is one frame, after a warm-up of a wave cycle.
+// The argument is the number of pets equipped (followers trailing the player).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,9 @@
 #include "engine/store/MemoryStore.h"
 #include "game/content/SceneContent.h"
 #include "game/content/SceneContentLoader.h"
+#include "game/economy/Param.h"
+#include "game/economy/PetData.h"
+#include "game/economy/PetsControl.h"
 #include "game/gameplay/AIsControl.h"
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
@@ -47,6 +51,20 @@ void BM_GameSceneFrame(benchmark::State& state) {
     return;
   }
   hooks.screen = layouts;
+  auto pets = std::make_shared<PetsData>();
+  if (!PetsData::Load(std::string(TIDE_SOURCE_DIR) + "/content", *pets, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  hooks.pets = pets;
+  const auto followers = static_cast<int>(state.range(0));
+  std::string equipped;
+  for (int k = 1; k <= followers; ++k) {
+    if (k > 1) equipped += ',';
+    equipped += std::to_string(k);
+  }
+  store.setString(Param::OWNED_PETS, "{\"0\":" + std::to_string(followers) + "}");
+  store.setString(Param::USING_PETS, "{\"0\":[" + equipped + "]}");
   GameScene::Register(world, content, hooks);
   store.setInt("UnlockedLevels", 5);
   world.scenes().loadScene(GameScene::kBuildIndex);
@@ -65,9 +83,12 @@ void BM_GameSceneFrame(benchmark::State& state) {
   for (auto _ : state) world.step(1.0 / 60);
   state.counters["live_maps"] = live;
   state.counters["climbers"] = climbers;
+  state.counters["followers"] =
+      PetsControl::instance ? static_cast<double>(PetsControl::instance->usingPetsInstance.size())
+                            : 0;
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_GameSceneFrame)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 }  // namespace
 
