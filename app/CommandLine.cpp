@@ -70,6 +70,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         return fail("--seconds needs a positive number of game seconds");
     } else if (a == "--seed") {
       if (!value(v) || !parseNumber(v, c.seed)) return fail("--seed needs a non-negative integer");
+      c.seedGiven = true;
     } else if (a == "--frames") {
       if (!value(v) || !parseNumber(v, c.frames) || c.frames < 1) return fail("--frames needs a positive integer");
     } else if (a == "--size") {

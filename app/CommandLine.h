@@ -10,6 +10,7 @@ struct CommandLine {
   bool headless = false;        // run the scripted player without a window
   double seconds = 300;         // game seconds of a headless session. [Limit: > 0]
   std::uint64_t seed = 1;       // random seed of the session
+  bool seedGiven = false;       // --seed was on the command line
   std::string dataDir;          // store, event log and other output; empty = the user's data folder
   std::string contentDir;        // empty = found beside the executable (ContentLocator)
   std::string remoteConfig;     // file path or http(s) URL of the remote values; empty = the profile's

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -159,7 +160,12 @@ bool GameApp::init(std::string* error, bool forPerson) {
     world_.reset();
     return fail(why);
   }
-  w.random().seed(options_.seed);
+  // A person's game draws differently every time it starts (the eggs, the pop-ups' places);
+  // headless, and with --seed, a session plays again as it did.
+  const bool clockSeed = forPerson && !options_.seedGiven;
+  w.random().seed(clockSeed ? static_cast<std::uint64_t>(
+                                  std::chrono::system_clock::now().time_since_epoch().count())
+                            : options_.seed);
   w.time().maximumDeltaTime = 1.0 / 3.0;
   if (!storePageWarning.empty()) w.log().warning(storePageWarning);
 

@@ -15,6 +15,7 @@ class Transform;
 
 class Pet;
 class PetInventoryCounters;
+class PetShop;
 
 // The pet collection: which pets are owned and how many copies, which copies are equipped, the
 // followers of the equipped copies in their slots and the income multiplier they give. Copies
@@ -35,6 +36,7 @@ class PetsControl : public engine::Component {
   std::vector<bool> occupied;                    // slot occupancy, maxPets flags
   std::vector<Pet*> usingPetsInstance;           // spawned followers
   PetInventoryCounters* petInventory = nullptr;  // the inventory panel's counters, or none
+  PetShop* petShop = nullptr;                    // the egg shop panel, or none
 
   void awake() override;
   void start() override;  // Init

@@ -51,6 +51,7 @@
 #include "game/gameplay/Wave.h"
 #include "game/gameplay/WavesControl.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/TriggerPetShop.h"
 
 namespace {
 
@@ -145,6 +146,25 @@ engine::TextMesh& addSign(engine::GameObject& root, const std::string& name,
   text.text = s.text;
   text.height = s.height;
   return text;
+}
+
+// The spot's component, and the egg itself standing on the floor in the spot's middle (the
+// spot's own box is not drawn).
+void addEggSpot(engine::GameObject& o, const content::EggSpotContent& egg) {
+  auto& shop = o.addComponent<TriggerPetShop>();
+  shop.id = egg.id;
+  shop.color = egg.color;
+  shop.value = egg.value;
+  shop.idShop = egg.idShop;
+  if (auto* box = o.getComponent<engine::ShapeRenderer>()) box->setEnabled(false);
+  const float floor = -egg.volume.size.y * 0.5f;
+  const glm::vec3 size(1.5f, 2.0f, 1.5f);
+  auto& shell = child(o, egg.volume.name + " Egg", {0, floor + size.y * 0.5f, 0});
+  shell.addComponent<engine::ShapeRenderer>(engine::Shape::Sphere, size, egg.color);
+  auto& base = child(o, egg.volume.name + " Base", {0, floor + 0.05f, 0});
+  base.addComponent<engine::ShapeRenderer>(engine::Shape::Box,
+                                           glm::vec3(egg.volume.size.x, 0.1f, egg.volume.size.z),
+                                           glm::vec4(glm::vec3(egg.color) * 0.7f, 1.0f));
 }
 
 // The pad's component and its progress label, floating above it.
@@ -280,6 +300,7 @@ void buildSetup(engine::World& world, Build& b) {
     b.pets->petsData = b.hooks.pets;
   }
   buildScreen(world, b);
+  if (b.pets && b.hasScreen) b.pets->petShop = b.screen.petShop;
 }
 
 void buildMap(engine::World& world, Build& b, int index) {
@@ -412,6 +433,7 @@ void buildMap(engine::World& world, Build& b, int index) {
   for (const auto& egg : m.eggs) {
     auto& o = addTrigger(root, egg.volume.name, egg.volume, "EggSpot",
                          glm::vec4(glm::vec3(egg.color), 0.6f));
+    addEggSpot(o, egg);
     if (b.hooks.eggSpot) b.hooks.eggSpot(o, egg, map);
   }
   for (const auto& pad : m.speedPads) {

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayoutLoader.h"
+#include "engine/util/Json.h"
 #include "engine/util/TextFile.h"
 #include "game/economy/MobileButtonHandler.h"
 #include "game/economy/PetsControl.h"
@@ -25,16 +28,33 @@
 #include "game/gameplay/UiManager.h"
 #include "game/services/PopupRate.h"
 #include "game/ui/AutoHide.h"
+#include "game/ui/PetShop.h"
+#include "game/ui/PetShopItem.h"
+#include "game/ui/PopupClaim.h"
 #include "game/ui/PopupSetting.h"
 #include "game/ui/SliderPro.h"
 
 namespace {
 
-const char* const kFiles[] = {"in_water.json",  "touch_controls.json", "hud.json",
-                              "died.json",      "unlock_map.json",     "rate.json",
-                              "inventory.json", "settings.json"};
-enum Layout { kWater, kTouch, kHud, kDied, kUnlock, kRate, kInventory, kSetting, kCount };
+const char* const kFiles[] = {"in_water.json", "touch_controls.json", "hud.json",
+                              "died.json",     "unlock_map.json",     "rate.json",
+                              "inventory.json", "shop.json",          "claim.json",
+                              "settings.json"};
+enum Layout {
+  kWater,
+  kTouch,
+  kHud,
+  kDied,
+  kUnlock,
+  kRate,
+  kInventory,
+  kShop,
+  kClaim,
+  kSetting,
+  kCount
+};
 const char* const kPetItemFile = "inventory_item.json";
+const char* const kRevealFile = "claim_reveal.json";
 
 using engine::UiLayoutBinder;
 
@@ -208,6 +228,53 @@ void bindInventory(UiLayoutBinder& b, PlayScreen& s, const PlayScreenLayouts& la
   onClick(b.get<engine::Button>("BtnDown", "a Button"), [&p] { p.ScrollBy(1); });
 }
 
+// The egg shop: the egg, the price, the odds rows Item0, Item1, ... (as many as there are) and
+// the three buttons.
+void bindShop(UiLayoutBinder& b, PlayScreen& s, const engine::UiLayout& layout) {
+  engine::GameObject* root = b.object("PetShop");
+  if (!root) return;
+  PetShop& p = root->addComponent<PetShop>();
+  s.petShop = &p;
+  p.egg = b.get<engine::Image>("Egg", "an Image");
+  p.price = b.get<engine::Text>("Price", "a Text");
+  for (int k = 0; k == 0 || layout.find("Item" + std::to_string(k)); ++k) {
+    const std::string row = "Item" + std::to_string(k);
+    engine::GameObject* o = b.object(row);
+    auto* thumb = b.get<engine::Image>(row + "Thumb", "an Image");
+    auto* type = b.get<engine::Text>(row + "Type", "a Text");
+    auto* rate = b.get<engine::Text>(row + "Rate", "a Text");
+    if (!o) break;
+    PetShopItem& item = o->addComponent<PetShopItem>();
+    item.thumb = thumb;
+    item.typeTxt = type;
+    item.rateTxt = rate;
+    p.items.push_back(&item);
+  }
+  onClick(b.get<engine::Button>("ButtonRoll", "a Button"), [&p] { p.ButtonRoll(); });
+  onClick(b.get<engine::Button>("ButtonRewardRoll", "a Button"), [&p] { p.ButtonRewardRoll(); });
+  onClick(b.get<engine::Button>("ButtonClose", "a Button"), [&p] { p.ButtonClose(); });
+}
+
+// The claim popup, its two views and the reveal animation that calls into it.
+void bindClaim(UiLayoutBinder& b, PlayScreen& s,
+               const std::shared_ptr<const engine::AnimationClip>& reveal) {
+  engine::GameObject* root = b.object("PopupClaim");
+  if (!root) return;
+  PopupClaim& p = root->addComponent<PopupClaim>();
+  s.popupClaim = &p;
+  p.icon = b.get<engine::Image>("Icon", "an Image");
+  p.nameText = b.get<engine::Text>("NameText", "a Text");
+  p.before = b.object("Before");
+  p.after = b.object("After");
+  p.shop = s.petShop;
+  if (s.petShop) s.petShop->popupClaim = &p;
+  onClick(b.get<engine::Button>("BtnClaim", "a Button"), [&p] { p.Hide(); });
+  if (!reveal) return;
+  auto& animator = root->addComponent<engine::Animator>();
+  animator.addState(reveal->name(), reveal);
+  animator.setDefaultState(reveal->name());  // plays from its start each time the popup shows
+}
+
 // `check`: a trial build in a scratch world, whose UiManager must never wake (it would take
 // the single instance from the game's own).
 bool buildAll(engine::World& world, const PlayScreenLayouts& layouts, PlayScreen& s,
@@ -248,6 +315,8 @@ bool buildAll(engine::World& world, const PlayScreenLayouts& layouts, PlayScreen
   bind(kUnlock, [&](UiLayoutBinder& b) { bindUnlock(b, s, ui); });
   bind(kRate, [&](UiLayoutBinder& b) { bindRate(b, s, ui); });
   bind(kInventory, [&](UiLayoutBinder& b) { bindInventory(b, s, layouts); });
+  bind(kShop, [&](UiLayoutBinder& b) { bindShop(b, s, s.layouts[kShop]); });
+  bind(kClaim, [&](UiLayoutBinder& b) { bindClaim(b, s, layouts.reveal); });
   bind(kSetting, [&](UiLayoutBinder& b) { bindSetting(b, s, s.layouts[kHud]); });
   if (!faults.empty()) {
     error = faults;
@@ -288,6 +357,21 @@ bool PlayScreenLayouts::Load(const std::filesystem::path& contentRoot, PlayScree
     return false;
   }
   read.petItem = std::move(item);
+  // The claim popup's reveal: an animation whose events call PlayCrack, then Change.
+  const std::string revealName = folder + kRevealFile;
+  std::string revealText;
+  if (!engine::readTextFile(contentRoot / "ui" / kRevealFile, revealText)) {
+    error = revealName + ": cannot be read";
+    return false;
+  }
+  std::string why;
+  auto doc = engine::json::parse(revealText, &why);
+  auto clip = doc ? engine::AnimationClip::fromJson(*doc, &why) : std::nullopt;
+  if (!clip) {
+    error = revealName + ": " + why;
+    return false;
+  }
+  read.reveal = std::make_shared<const engine::AnimationClip>(std::move(*clip));
   engine::World scratch;
   PlayScreen screen;
   if (!buildAll(scratch, read, screen, error, true)) return false;

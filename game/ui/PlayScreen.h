@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/ui/PetInventory.h"
 
 namespace engine {
+class AnimationClip;
 class GameObject;
 class World;
 }  // namespace engine
@@ -19,6 +21,8 @@ class PlayerControl;
 class PointControl;
 class PopupEnd;
 class PopupRate;
+class PetShop;
+class PopupClaim;
 class PopupSetting;
 class PopupUnlockMap;
 class UiManager;
@@ -31,10 +35,13 @@ struct PlayScreenLayouts {
     std::string text;
   };
   // In drawing order: the in-water overlay, the touch controls, the HUD, the died screen, the
-  // unlock-map screen, the rating popup, the pet inventory and the settings popup.
+  // unlock-map screen, the rating popup, the pet inventory, the egg shop, the claim popup and
+  // the settings popup.
   std::vector<File> files;
   // The inventory's cell, built once per pooled cell.
   std::shared_ptr<const PetInventory::ItemTemplate> petItem;
+  // The claim popup's reveal animation (ui/claim_reveal.json), checked.
+  std::shared_ptr<const engine::AnimationClip> reveal;
 
   // Reads every file under <contentRoot>/ui and checks it by building it in a scratch world and
   // binding it as PlayScreen::Build does. On any fault answers false with one message per fault
@@ -46,7 +53,8 @@ struct PlayScreenLayouts {
 // The play screen's UI built from its layouts under one root canvas made for 1920 x 1080, with
 // the game's components bound to its elements by name: the UiManager and its notices, banner
 // and screens, the died screen's PopupEnd, the unlock screen's PopupUnlockMap, the rating
-// PopupRate, the settings PopupSetting and its sliders, every button's handler, and the touch
+// PopupRate, the egg shop's PetShop with its rows and the claim PopupClaim with its reveal
+// animation, the settings PopupSetting and its sliders, every button's handler, and the touch
 // controls (drag surface, jump button and stick behind one TouchInputHandler, which the scene makes
 // the world's input source).
 struct PlayScreen {
@@ -57,6 +65,8 @@ struct PlayScreen {
   PopupRate* popupRate = nullptr;
   PopupSetting* popupSetting = nullptr;
   PetInventory* petInventory = nullptr;
+  PetShop* petShop = nullptr;
+  PopupClaim* popupClaim = nullptr;
   engine::GameObject* input = nullptr;       // the touch controls
   TouchInputHandler* touch = nullptr;        // their input source, on `input`
   engine::GameObject* blueScreen = nullptr;  // the in-water overlay

@@ -103,6 +103,9 @@ TEST_F(GameAppContent, EachBrokenContentFileIsNamedAndNeverCrashesTheStart) {
       {"ui/loading.json", Need::Logged},
       {"ui/rate.json", Need::Required},
       {"ui/settings.json", Need::Required},
+      {"ui/shop.json", Need::Required},
+      {"ui/claim.json", Need::Required},
+      {"ui/claim_reveal.json", Need::Required},
       {"ui/touch_controls.json", Need::Required},
       {"ui/unlock_map.json", Need::Required},
   };

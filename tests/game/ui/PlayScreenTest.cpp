@@ -43,7 +43,7 @@ TEST(PlayScreen, ShippedLayoutsBuildTheScreenScaledFromTheReference) {
   EXPECT_NEAR(jump.center().y, 240 * 2.0f / 3, 1e-3);
   // Drawn in order: the overlay under the controls, the screens over the HUD.
   const auto& order = screen.canvas->transform().children();
-  ASSERT_EQ(order.size(), 8u);
+  ASSERT_EQ(order.size(), 10u);
   EXPECT_EQ(order.front()->gameObject().name(), "BlueScreen");
   EXPECT_EQ(order.back()->gameObject().name(), "PopupSetting");
 }

@@ -1,0 +1,60 @@
+#include "game/ui/PopupClaim.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ads/placements/AdsManager.h"
+#include "game/economy/AudioControl.h"
+#include "game/ui/PetShop.h"
+
+void PopupClaim::Show(const std::string& spr, const std::string& name) {
+  if (icon) {
+    engine::Transform& t = icon->transform();
+    t.setLocalScale(glm::vec3(0.0f, 0.0f, 1.0f));
+    icon->sprite = spr;
+    if (auto* tweens = world().system<engine::TweenSystem>())
+      tweens->scale(t, 1.0f, 0.5).setEase(engine::Ease::OutBack);
+    else
+      t.setLocalScale(glm::vec3(1.0f));
+  }
+  if (nameText) nameText->text = name;
+  if (before) before->setActive(true);
+  if (after) after->setActive(false);
+  gameObject().setActive(true);
+}
+
+void PopupClaim::PlayCrack() {
+  startRoutine(CrackCor());
+}
+
+engine::Routine PopupClaim::CrackCor() {
+  if (AudioControl::Instance) AudioControl::Instance->PlayCrackEgg();
+  co_await engine::waitSeconds(delayShow);
+  if (isDouble && AudioControl::Instance) AudioControl::Instance->PlayCrackEgg();
+}
+
+void PopupClaim::Change() {
+  if (AudioControl::Instance) AudioControl::Instance->PlayOpenEgg();
+  if (before) before->setActive(false);
+  if (after) after->setActive(true);
+}
+
+void PopupClaim::Hide() {
+  if (AudioControl::Instance) AudioControl::Instance->PlayButton();
+  auto close = [this] {
+    if (shop) shop->gameObject().setActive(true);
+    gameObject().setActive(false);
+  };
+  if (AdsManager::instance)
+    AdsManager::instance->ShowForceAds(AdsPos::btnClaim, true, close);
+  else
+    close();
+}
+
+bool PopupClaim::onAnimationEvent(const std::string& function) {
+  if (function == "PlayCrack") return PlayCrack(), true;
+  if (function == "Change") return Change(), true;
+  return false;
+}
