@@ -274,3 +274,41 @@ TEST(HeadlessSession, FaultsAreSaidOnceOnStderrAndInTheLogFile) {
 }
 
 }  // namespace
+
+// The shipped remote values switched to mediation mode 0: AdMob and MAX race for interstitials
+// and rewarded ads (AdMob's floors, compared as stored, win while it holds an ad), the app-open
+// ad and the banner come from MAX.
+TEST(HeadlessSession, AModeZeroRemoteDocumentServesEveryFormat) {
+  DataFolder data;
+  fs::create_directories(data.path);
+  std::ifstream shipped(std::string(TIDE_SOURCE_DIR) + "/content/remote/remote_values.json");
+  std::stringstream text;
+  text << shipped.rdbuf();
+  auto remote = engine::json::parse(text.str());
+  ASSERT_TRUE(remote && remote->contains("my_mediation"));
+  (*remote)["my_mediation"]["typeMediation"] = 0;
+  const fs::path file = data.path / "remote-mode0.json";
+  std::ofstream(file) << remote->dump();
+  CommandLine c = options(data.path, 900, 7);
+  c.remoteConfig = file.string();
+  const SessionSummary s = play(c);
+
+  EXPECT_GE(s.interstitials_shown, 3) << s.describe();
+  EXPECT_GE(s.rewarded_shown, 1);
+  EXPECT_EQ(s.app_open_shown, 1);
+  EXPECT_GT(s.revenue_usd, 0);
+  std::map<std::string, int> impressions;  // "platform format"
+  std::ifstream in(data.path / "events.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    auto doc = engine::json::parse(line);
+    if (!doc || engine::json::getString(*doc, "name") != "ad_impression") continue;
+    const auto& p = (*doc)["params"];
+    ++impressions[engine::json::getString(p, "ad_platform") + " " +
+                  engine::json::getString(p, "ad_format")];
+    EXPECT_EQ(engine::json::getString(p, "ad_source"), engine::json::getString(p, "ad_platform"));
+  }
+  EXPECT_GT(impressions["admob_sdk interstitial"], 0);
+  EXPECT_GT(impressions["applovin_max_sdk APPOPEN"], 0);
+  EXPECT_GT(impressions["applovin_max_sdk BANNER"], 0);
+  EXPECT_GT(impressions["admob_sdk rewarded"] + impressions["applovin_max_sdk REWARDED"], 0);
+}
