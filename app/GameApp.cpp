@@ -38,6 +38,7 @@
 #include "sdk/device/RecordingUrlOpener.h"
 #include "sdk/device/SimulatedDeviceClock.h"
 #include "sdk/device/SystemDeviceClock.h"
+#include "sdk/gadsme/GadsmeSdk.h"
 #include "sdk/notifications/LocalNotifications.h"
 #include "sdk/remote/RemoteConfig.h"
 #include "sdk/remote/RemoteConfigProfile.h"
@@ -125,6 +126,8 @@ bool GameApp::init(std::string* error, bool forPerson) {
   const auto notifications =
       sdk::NotificationProfile::Load(content + "/sdk/notifications.json", &why);
   if (!notifications) return fail(why);
+  const auto inScene = sdk::GadsmeProfile::Load(content + "/sdk/gadsme.json", &why);
+  if (!inScene) return fail(why);
   std::string storePageWarning;
   const StorePageSettings storePage =
       StorePageSettings::Load(content + "/settings/store.json", &storePageWarning);
@@ -201,6 +204,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
   }
   w.setService<sdk::LocalNotifications>(&w.addSystem<sdk::LocalNotifications>(
       w, *notifications, dataDir_ + "/notifications.json", eventLog_.get()));
+  w.setService<sdk::GadsmeSdk>(&w.addSystem<sdk::GadsmeSdk>(w, *inScene));
   w.emplaceService<sdk::RecordingUrlOpener>(&w.log());
   w.setService<sdk::UrlOpener>(w.service<sdk::RecordingUrlOpener>());
   w.emplaceService<sdk::Analytics>(eventLog_.get());

@@ -15,6 +15,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustSdk.h"
+#include "sdk/gadsme/GadsmeSdk.h"
 #include "sdk/notifications/LocalNotifications.h"
 #include "sdk/remote/RemoteConfig.h"
 
@@ -81,6 +82,11 @@ SessionSummary HeadlessSession::run() {
     for (const auto& r : adjust->tracked()) s.revenue_usd += r.revenue();
   if (auto* analytics = world.service<sdk::Analytics>())
     s.analytics_events = static_cast<std::int64_t>(analytics->events().size());
+  if (auto* inScene = world.service<sdk::GadsmeSdk>())
+    s.immersive_impressions = inScene->impressionCount();
+  if (auto* adjust = world.service<sdk::AdjustSdk>())
+    for (const auto& r : adjust->tracked())
+      if (r.source() == "tradplus_sdk") s.immersive_revenue_usd += r.revenue();
   if (auto* notifications = world.service<sdk::LocalNotifications>())
     s.notifications_scheduled = notifications->sentCount();
 

@@ -34,6 +34,8 @@ engine::json::Json SessionSummary::toJson() const {
       {"analytics_events", analytics_events},
       {"event_log_lines", event_log_lines},
       {"store_writes", store_writes},
+      {"immersive_impressions", immersive_impressions},
+      {"immersive_revenue_usd", immersive_revenue_usd},
       {"notifications_scheduled", notifications_scheduled},
       {"store", store},
       {"scene", scene},
@@ -51,13 +53,16 @@ std::string SessionSummary::describe() const {
       "  unlocks:  %d go now, %d rewarded asked, %d declined; %d speed buttons\n"
       "  pets:     %d owned, %d following, income x%.2f; inventory opened %d times\n"
       "  ads:      %d interstitials, %d rewarded, %d app-open, $%.4f revenue; %.0f s on screen\n"
-      "  written:  %lld analytics events, %lld event-log lines, %lld store writes, %d notifications\n",
+      "  in-scene: %d paid impressions, $%.4f reported\n"
+      "  written:  %lld analytics events, %lld event-log lines, %lld store writes, %d "
+      "notifications\n",
       game_seconds, static_cast<long long>(frames), wall_seconds,
       wall_seconds > 0 ? game_seconds / wall_seconds : 0.0, maps_unlocked, highest_map, cups, score,
       climbs, deaths_wave, deaths_fall, deaths_under_ad, respawns, resumes, portal_moves,
       unlock_go_now, unlock_rewarded, unlock_declined, speed_buttons, pets_owned, pets_equipped,
       income_multiplier, inventory_opened, interstitials_shown, rewarded_shown, app_open_shown,
-      revenue_usd, covered_seconds, static_cast<long long>(analytics_events),
+      revenue_usd, covered_seconds, immersive_impressions, immersive_revenue_usd,
+      static_cast<long long>(analytics_events),
       static_cast<long long>(event_log_lines), static_cast<long long>(store_writes),
       notifications_scheduled);
   std::string out = text;

@@ -39,6 +39,8 @@ struct SessionSummary {
   std::int64_t analytics_events = 0;  // analytics events logged in this session
   std::int64_t event_log_lines = 0;   // lines this session appended to the event log
   std::int64_t store_writes = 0;      // writes that reached the store file (0 with store "memory")
+  int immersive_impressions = 0;      // paid in-scene ad impressions, any currency
+  double immersive_revenue_usd = 0;   // in-scene revenue reported (US dollars only)
   int notifications_scheduled = 0;  // local notifications scheduled in this session
   std::string store = "file";  // "memory": the store file could not be used, nothing was kept
   std::string scene;           // the active scene at the end

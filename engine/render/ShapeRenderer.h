@@ -1,9 +1,11 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
@@ -12,6 +14,8 @@ enum class Shape { Box, Capsule, Sphere, Quad };
 // What a renderer draws for an object: a primitive of `size` (local units, before the
 // object's scale) centred at `center` in the object's frame, in one colour. An alpha below 1
 // draws translucent, after the opaque shapes. Disable the component to hide the shape.
+// With a material, its main texture is drawn over each face (tinted by `color`), shifted by
+// the texture's offset.
 class ShapeRenderer : public Component {
  public:
   ShapeRenderer() = default;
@@ -22,6 +26,22 @@ class ShapeRenderer : public Component {
   glm::vec3 center{0.0f};
   glm::vec4 color{1.0f};
   bool castShadow = true;
+
+  // The material as set, possibly shared with other renderers; null: plain colour.
+  std::shared_ptr<Material> sharedMaterial;
+  // This renderer's own material: the first call copies the shared one (or makes an empty
+  // one), so changing it leaves the other renderers alone.
+  Material& material() {
+    if (!ownMaterial_) {
+      sharedMaterial = sharedMaterial ? std::make_shared<Material>(*sharedMaterial)
+                                      : std::make_shared<Material>();
+      ownMaterial_ = true;
+    }
+    return *sharedMaterial;
+  }
+
+ private:
+  bool ownMaterial_ = false;
 };
 
 // Text standing in the 3D scene (signs, floating labels): `height` is the world height of one

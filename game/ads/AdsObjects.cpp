@@ -13,6 +13,7 @@
 #include "game/ads/mediation/MaxMediation.h"
 #include "game/ads/mediation/NativeAdmobManager.h"
 #include "game/ads/placements/AdsManager.h"
+#include "game/ads/placements/GadsmeManager.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ AdsObjects CreateAdsObjects(engine::World& world, const std::string& defaultData
   o.blockAds = &makeOverlay(world, "BlockAds", placements);
   o.noAdPanel = &makeNotice(world, placements);
   o.manager = &placements.addComponent<AdsManager>();
+  o.gadsmeManager = &placements.addComponent<GadsmeManager>();
   o.manager->adsControl = o.control;
   o.manager->BlockAds = o.blockAds;
   o.manager->noAdPanel = o.noAdPanel;

@@ -9,6 +9,7 @@ class World;
 
 class AdsControl;
 class AdsManager;
+class GadsmeManager;
 class AdmobAutoFloorManager;
 class AdmobBanner;
 class AdmobVsMaxMediationManager;
@@ -24,6 +25,7 @@ struct AdsObjects {
   AdmobBanner* admobBanner = nullptr;
   NativeAdmobManager* nativeAdmobManager = nullptr;
   AdsManager* manager = nullptr;
+  GadsmeManager* gadsmeManager = nullptr;  // the in-scene ads, beside the placement facade
   // Overlays on canvases of their own that take every touch while active; made inactive.
   engine::GameObject* blockShowAds = nullptr;  // the controller's, while a full-screen ad opens
   engine::GameObject* blockAds = nullptr;      // the placement facade's, through the lead-in

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
@@ -26,6 +27,7 @@
 #include "game/services/FirebaseAnalyticsControl.h"
 #include "game/startup/RemoteConfigController.h"
 #include "sdk/device/SystemDeviceClock.h"
+#include "sdk/gadsme/GadsmeSdk.h"
 
 Levels* Levels::Instance = nullptr;
 
@@ -67,7 +69,8 @@ void Levels::awake() {
   auto* store = world().service<engine::Store>();
   unlockedLevels =
       store ? engine::StoreReader(*store, world().log()).getInt(kUnlockedLevels, 1, 1, INT_MAX) : 1;
-  // The in-scene ad SDK takes the main camera here once it exists in the game.
+  if (auto* inScene = world().service<sdk::GadsmeSdk>())
+    inScene->SetMainCamera(world().findObjectOfType<engine::Camera>(true));
 }
 
 void Levels::onDestroy() {

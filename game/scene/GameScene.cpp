@@ -52,6 +52,7 @@
 #include "game/gameplay/WavesControl.h"
 #include "game/ui/PlayScreen.h"
 #include "game/ui/TriggerPetShop.h"
+#include "sdk/gadsme/GadsmePlacement.h"
 
 namespace {
 
@@ -428,6 +429,10 @@ void buildMap(engine::World& world, Build& b, int index) {
   auto& quad = ads.addComponent<engine::ShapeRenderer>(
       engine::Shape::Quad, glm::vec3(m.adSurface.size, 0.0f), glm::vec4(0.95f, 0.95f, 0.9f, 1));
   quad.castShadow = false;
+  auto& placement = ads.addComponent<sdk::GadsmePlacement>();
+  placement.placementId = "billboard-map" + std::to_string(index + 1);
+  placement.size = m.adSurface.size;
+  placement.surface = &quad;
   map.adsObject = &ads;
 
   for (const auto& egg : m.eggs) {

@@ -88,6 +88,7 @@ TEST_F(GameAppContent, EachBrokenContentFileIsNamedAndNeverCrashesTheStart) {
       {"scene/FORMAT.md", Need::NotReadHeadless},
       {"scene/maps.json", Need::Required},
       {"sdk/admob.json", Need::Required},
+      {"sdk/gadsme.json", Need::Required},
       {"sdk/max.json", Need::Required},
       {"sdk/notifications.json", Need::Required},
       {"sdk/remote_config.json", Need::Required},
