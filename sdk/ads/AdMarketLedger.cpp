@@ -55,10 +55,11 @@ void AdMarketLedger::failed(Show& show, std::string reason) {
 }
 
 void AdMarketLedger::paid(const std::string& network, const std::string& format,
-                          const std::string& unit, double revenue) {
+                          const std::string& unit, double revenue, double gameTime) {
   UnitTally& t = units_[{network, format, unit}];
   ++t.impressions;
   t.revenue += revenue;
+  impressions_.push_back(Impression{gameTime, network, format, unit, revenue});
 }
 
 }  // namespace sdk

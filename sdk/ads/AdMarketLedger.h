@@ -50,9 +50,15 @@ class AdMarketLedger {
              double now, double gameTime);
   void displayed(Show& show, double revenue);
   void failed(Show& show, std::string reason);
-  // An impression that was not a full-screen show (banners).
+  // An impression that was not a full-screen show (banners), at `gameTime`.
   void paid(const std::string& network, const std::string& format, const std::string& unit,
-            double revenue);
+            double revenue, double gameTime);
+  struct Impression {
+    double gameTime = 0;
+    std::string network, format, unit;
+    double revenue = 0;
+  };
+  const std::vector<Impression>& impressions() const { return impressions_; }
 
   // The best live, unexpired ready ad of `format` at `now`: network, unit, revenue.
   std::tuple<std::string, std::string, double> bestReady(const std::string& format, double now);
@@ -71,6 +77,7 @@ class AdMarketLedger {
   std::map<Key, UnitTally> units_;
   std::vector<Ready> ready_;
   std::vector<Show> shows_;
+  std::vector<Impression> impressions_;
 };
 
 }  // namespace sdk

@@ -67,7 +67,7 @@ void AdmobBannerView::impression() {
   if (!core || !filled_ || !visible_ || impressed_ || destroyed_) return;
   impressed_ = true;
   if (auto* ledger = core->world.service<AdMarketLedger>())
-    ledger->paid("admob", "banner", unitId_, revenue_);
+    ledger->paid("admob", "banner", unitId_, revenue_, core->world.time().time);
   const AdmobAdValue value{static_cast<long long>(std::llround(revenue_ * 1e6)), "USD",
                            AdmobAdValue::Precision::Estimated};
   // Impression events come on the main thread, after the call that showed the banner.

@@ -291,7 +291,8 @@ void MaxSdk::bannerImpression(const std::string& unitId) {
   if (!b.filled || b.impressed || !b.visible) return;
   b.impressed = true;
   MaxAdInfo info = b.info;
-  if (AdMarketLedger* l = ledger()) l->paid("max", "banner", unitId, info.revenue);
+  if (AdMarketLedger* l = ledger())
+    l->paid("max", "banner", unitId, info.revenue, world_.time().time);
   nextFrame([this, unitId, info] { banner.onAdRevenuePaid.raise(unitId, info); });
 }
 

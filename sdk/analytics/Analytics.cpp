@@ -16,6 +16,7 @@ void Analytics::logEvent(const std::string& name, std::vector<Parameter> paramet
     log_->append("analytics", {{"name", name}, {"params", std::move(params)}});
   }
   events_.push_back(Event{name, std::move(parameters)});
+  if (observer_) observer_(events_.back());
 }
 
 std::vector<Analytics::Event> Analytics::eventsNamed(const std::string& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,6 +30,9 @@ class Analytics {
   void logEvent(const std::string& name);
   void logEvent(const std::string& name, std::vector<Parameter> parameters);
 
+  // Called with each event as it is logged (tools that follow a session; may be empty).
+  void setObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
+
   // Every event logged so far, oldest first.
   const std::vector<Event>& events() const { return events_; }
   // Events with this name.
@@ -38,6 +42,7 @@ class Analytics {
  private:
   EventLog* log_;
   std::vector<Event> events_;
+  std::function<void(const Event&)> observer_;
 };
 
 }  // namespace sdk

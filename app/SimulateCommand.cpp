@@ -1,0 +1,287 @@
+#include "app/SimulateCommand.h"
+
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/SimulatedSession.h"
+#include "engine/util/Json.h"
+
+namespace json = engine::json;
+
+namespace {
+
+const char* kUsage =
+    "usage: tiderun simulate [options]\n"
+    "Plays headless sessions under one remote document and one set of market profiles and\n"
+    "writes their results (one JSON document) for `tiderun report`.\n"
+    "  --sessions N          sessions to play (default 100)\n"
+    "  --seconds S           game seconds per session (default 1800)\n"
+    "  --seed N              base seed; session i plays on a seed derived from it and i\n"
+    "  --jobs J              worker processes (default: every core)\n"
+    "  --remote-config SRC   the remote document (a JSON file or an http:// URL)\n"
+    "  --ads-profile FILE    market profiles ({\"max\": ..., \"admob\": ...})\n"
+    "  --content DIR         content folder (default content)\n"
+    "  --shard K/N | N       play only sessions i with i % N == K; with N alone K comes from\n"
+    "                        SLURM_ARRAY_TASK_ID or JOB_COMPLETION_INDEX\n"
+    "  --out FILE            results (default simulation.json, or simulation-K-of-N.json)\n"
+    "  --quiet               no progress bar\n";
+
+int cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Counters the workers share with the parent (an anonymous shared mapping survives fork).
+struct SharedCounters {
+  std::atomic<int> next{0};
+  std::atomic<int> done{0};
+};
+
+void drawProgress(int done, int total, double seconds, bool final) {
+  const int width = 30;
+  const int filled = total ? done * width / total : width;
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.resize(width, '.');
+  std::fprintf(stderr, "\r[%s] %d/%d sessions  %.1f s", bar.c_str(), done, total, seconds);
+  if (final) std::fprintf(stderr, "\n");
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+std::optional<Shard> ParseShard(const std::string& text, const char* (*env)(const char*),
+                                std::string* error) {
+  auto number = [](const std::string& s, int& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 9)
+      return false;
+    out = std::stoi(s);
+    return true;
+  };
+  Shard shard;
+  const auto slash = text.find('/');
+  if (slash != std::string::npos) {
+    if (!number(text.substr(0, slash), shard.index) ||
+        !number(text.substr(slash + 1), shard.count)) {
+      if (error) *error = "--shard wants K/N or N, not '" + text + "'";
+      return std::nullopt;
+    }
+  } else {
+    if (!number(text, shard.count)) {
+      if (error) *error = "--shard wants K/N or N, not '" + text + "'";
+      return std::nullopt;
+    }
+    const char* slurm = env ? env("SLURM_ARRAY_TASK_ID") : nullptr;
+    const char* k8s = env ? env("JOB_COMPLETION_INDEX") : nullptr;
+    int index = 0;
+    if (slurm && number(slurm, index)) {
+      int min = 0;
+      if (const char* m = env("SLURM_ARRAY_TASK_MIN"); m && number(m, min)) index -= min;
+    } else if (k8s && number(k8s, index)) {
+    } else {
+      if (error)
+        *error = "--shard " + text +
+                 ": no shard index in SLURM_ARRAY_TASK_ID or JOB_COMPLETION_INDEX; give K/N";
+      return std::nullopt;
+    }
+    shard.index = index;
+  }
+  if (shard.count < 1 || shard.index < 0 || shard.index >= shard.count) {
+    if (error)
+      *error = "--shard: index " + std::to_string(shard.index) + " is outside 0.." +
+               std::to_string(shard.count - 1);
+    return std::nullopt;
+  }
+  return shard;
+}
+
+int RunSimulateCommand(const std::vector<std::string>& args) {
+  SimulationSettings settings;
+  int sessions = 100, jobs = cores();
+  std::optional<Shard> shard;
+  std::string out;
+  bool quiet = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    auto positive = [&](auto& to, bool integer) {
+      auto v = value();
+      char* end = nullptr;
+      const double d = v ? std::strtod(v->c_str(), &end) : 0;
+      if (!v || end == v->c_str() || *end || !(d > 0) ||
+          (integer && d != static_cast<long long>(d)))
+        return false;
+      to = static_cast<std::remove_reference_t<decltype(to)>>(d);
+      return true;
+    };
+    std::string error;
+    bool ok = true;
+    if (a == "--help" || a == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    } else if (a == "--sessions") {
+      ok = positive(sessions, true);
+    } else if (a == "--seconds") {
+      ok = positive(settings.seconds, false);
+    } else if (a == "--jobs") {
+      ok = positive(jobs, true);
+    } else if (a == "--seed") {
+      auto v = value();
+      ok = v && !v->empty() && v->find_first_not_of("0123456789") == std::string::npos;
+      if (ok) settings.seed = std::stoull(*v);
+    } else if (a == "--remote-config" || a == "--ads-profile" || a == "--content" || a == "--out" ||
+               a == "--shard") {
+      auto v = value();
+      ok = v.has_value();
+      if (!ok) break;
+      if (a == "--remote-config") settings.remoteConfig = *v;
+      if (a == "--ads-profile") settings.adsProfile = *v;
+      if (a == "--content") settings.contentDir = *v;
+      if (a == "--out") out = *v;
+      if (a == "--shard") {
+        shard = ParseShard(
+            *v, [](const char* n) -> const char* { return std::getenv(n); }, &error);
+        if (!shard) {
+          std::fprintf(stderr, "tiderun simulate: %s\n", error.c_str());
+          return 2;
+        }
+      }
+    } else if (a == "--quiet") {
+      quiet = true;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "tiderun simulate: bad or incomplete option '%s' (--help lists them)\n",
+                   a.c_str());
+      return 2;
+    }
+  }
+  const Shard part = shard.value_or(Shard{});
+  if (out.empty())
+    out = shard ? "simulation-" + std::to_string(part.index) + "-of-" + std::to_string(part.count) +
+                      ".json"
+                : "simulation.json";
+  std::vector<int> mine;
+  for (int i = part.index; i < sessions; i += part.count) mine.push_back(i);
+  jobs = std::max(1, std::min<int>(jobs, static_cast<int>(mine.size())));
+
+  std::error_code ec;
+  const auto work =
+      std::filesystem::temp_directory_path() / ("tiderun-simulate-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(work, ec);
+  settings.workDir = work.string();
+
+  // Worker processes, not threads: the game's components find each other through
+  // process-wide Instance fields, so two sessions must never share a process at once.
+  void* mapping = mmap(nullptr, sizeof(SharedCounters), PROT_READ | PROT_WRITE,
+                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) {
+    std::fprintf(stderr, "tiderun simulate: cannot share counters with the workers\n");
+    return 1;
+  }
+  auto* counters = new (mapping) SharedCounters();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<pid_t> workers;
+  for (int j = 0; j < jobs; ++j) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+      std::fprintf(stderr, "tiderun simulate: cannot start worker %d\n", j);
+      break;
+    }
+    if (pid == 0) {
+      std::ofstream part(work / ("worker-" + std::to_string(j) + ".jsonl"), std::ios::trunc);
+      for (int k; (k = counters->next.fetch_add(1)) < static_cast<int>(mine.size());) {
+        part << RunSimulatedSession(settings, mine[static_cast<std::size_t>(k)]).dump() << '\n';
+        part.flush();
+        counters->done.fetch_add(1);
+      }
+      std::_Exit(part ? 0 : 1);
+    }
+    workers.push_back(pid);
+  }
+  const bool bar = !quiet && isatty(STDERR_FILENO);
+  auto elapsed = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  int failedWorkers = 0;
+  std::size_t running = workers.size();
+  int lastTenth = -1;
+  while (running > 0) {
+    int status = 0;
+    const pid_t ended = waitpid(-1, &status, WNOHANG);
+    if (ended > 0) {
+      --running;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedWorkers;
+      continue;
+    }
+    const int done = counters->done.load();
+    if (bar) {
+      drawProgress(done, static_cast<int>(mine.size()), elapsed(), false);
+    } else if (!quiet && !mine.empty() && done * 10 / static_cast<int>(mine.size()) != lastTenth) {
+      lastTenth = done * 10 / static_cast<int>(mine.size());
+      std::fprintf(stderr, "tiderun simulate: %d/%zu sessions, %.1f s\n", done, mine.size(),
+                   elapsed());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const double wall = elapsed();
+  if (bar) drawProgress(counters->done.load(), static_cast<int>(mine.size()), wall, true);
+  munmap(mapping, sizeof(SharedCounters));
+
+  json::Json records = json::Json::array();
+  int sessionErrors = 0;
+  for (int j = 0; j < jobs; ++j) {
+    std::ifstream in(work / ("worker-" + std::to_string(j) + ".jsonl"));
+    for (std::string line; std::getline(in, line);) {
+      auto doc = json::parse(line);
+      if (!doc) continue;
+      if (doc->contains("error")) ++sessionErrors;
+      records.push_back(std::move(*doc));
+    }
+  }
+  std::filesystem::remove_all(work, ec);
+  std::sort(records.begin(), records.end(),
+            [](const json::Json& a, const json::Json& b) { return a["index"] < b["index"]; });
+  json::Json doc = {{"tiderun_simulation", 1},
+                    {"sessions", sessions},
+                    {"seconds", settings.seconds},
+                    {"seed", settings.seed},
+                    {"remote_config", settings.remoteConfig},
+                    {"ads_profile", settings.adsProfile},
+                    {"shard", {{"index", part.index}, {"count", part.count}}},
+                    {"jobs", jobs},
+                    {"wall_seconds", wall},
+                    {"results", records}};
+  std::ofstream file(out, std::ios::trunc);
+  file << doc.dump() << '\n';
+  file.flush();
+  if (!file) {
+    std::fprintf(stderr, "tiderun simulate: cannot write '%s'\n", out.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "tiderun simulate: %zu sessions in %.1f s on %d workers -> %s\n",
+               records.size(), wall, jobs, out.c_str());
+  if (failedWorkers || sessionErrors || records.size() != mine.size()) {
+    std::fprintf(
+        stderr, "tiderun simulate: %d of %zu sessions missing or failed (%d workers failed)\n",
+        static_cast<int>(mine.size() - records.size()) + sessionErrors, mine.size(), failedWorkers);
+    return 1;
+  }
+  return 0;
+}
