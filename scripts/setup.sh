@@ -14,6 +14,7 @@ packages=(
   libcpp-httplib-dev clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file
+  libjs-chart.js chromium
 )
 missing=()
 for p in "${packages[@]}"; do

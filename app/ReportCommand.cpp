@@ -1,0 +1,481 @@
+#include "app/ReportCommand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "app/ReportPage.h"
+#include "engine/util/TextFile.h"
+
+namespace json = engine::json;
+using json::Json;
+
+namespace {
+
+constexpr const char* kDefaultChartLibrary = "/usr/share/javascript/chart.js/chart.min.js";
+constexpr double kZ95 = 1.959964;
+
+struct Stats {
+  double mean = 0, sd = 0, lo = 0, hi = 0;
+  std::size_t n = 0;
+};
+
+Stats stats(const std::vector<double>& v) {
+  Stats s;
+  s.n = v.size();
+  if (v.empty()) return s;
+  for (double x : v) s.mean += x;
+  s.mean /= static_cast<double>(v.size());
+  if (v.size() > 1) {
+    double ss = 0;
+    for (double x : v) ss += (x - s.mean) * (x - s.mean);
+    s.sd = std::sqrt(ss / static_cast<double>(v.size() - 1));
+  }
+  const double half = kZ95 * s.sd / std::sqrt(static_cast<double>(v.size()));
+  s.lo = s.mean - half;
+  s.hi = s.mean + half;
+  return s;
+}
+
+Json statsJson(const Stats& s) {
+  return {{"mean", s.mean}, {"sd", s.sd}, {"ci", {s.lo, s.hi}}, {"n", s.n}};
+}
+
+double quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const double pos = q * static_cast<double>(v.size() - 1);
+  const auto i = static_cast<std::size_t>(pos);
+  const double f = pos - static_cast<double>(i);
+  return i + 1 < v.size() ? v[i] * (1 - f) + v[i + 1] * f : v[i];
+}
+
+Json histogram(const std::vector<double>& v, double lo, double hi, int bins) {
+  if (!(hi > lo)) hi = lo + 1;
+  std::vector<int> counts(static_cast<std::size_t>(bins), 0);
+  for (double x : v) {
+    int b = static_cast<int>((x - lo) / (hi - lo) * bins);
+    counts[static_cast<std::size_t>(std::clamp(b, 0, bins - 1))] += 1;
+  }
+  Json edges = Json::array();
+  for (int i = 0; i <= bins; ++i) edges.push_back(lo + (hi - lo) * i / bins);
+  return {{"edges", edges}, {"counts", counts}};
+}
+
+bool fullScreen(const Json& show) {
+  const std::string f = show.value("format", "");
+  return f == "interstitial" || f == "rewarded" || f == "appopen";
+}
+
+std::string money(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", v);
+  return text;
+}
+
+}  // namespace
+
+std::optional<Json> MergeSimulationResults(const std::vector<std::string>& files,
+                                           std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<Json> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (files.empty()) return fail("no results to report on");
+  Json merged;
+  std::map<int, Json> sessions;
+  for (const std::string& file : files) {
+    std::string text, why;
+    if (!engine::readTextFile(file, text)) return fail("cannot read '" + file + "'");
+    auto doc = json::parse(text, &why);
+    if (!doc || !doc->is_object() || !doc->contains("tiderun_simulation") ||
+        !(*doc)["results"].is_array())
+      return fail("'" + file + "' is not a result of tiderun simulate" +
+                  (why.empty() ? "" : ": " + why));
+    Json sweep = {{"sessions", (*doc)["sessions"]},
+                  {"seconds", (*doc)["seconds"]},
+                  {"seed", (*doc)["seed"]},
+                  {"remote_config", (*doc)["remote_config"]},
+                  {"ads_profile", (*doc)["ads_profile"]}};
+    if (merged.is_null())
+      merged = sweep;
+    else if (merged != sweep)
+      return fail("'" + file + "' belongs to another sweep (" + sweep.dump() + ", not " +
+                  merged.dump() + ")");
+    for (auto& r : (*doc)["results"])
+      if (r.contains("index") && !r.contains("error")) sessions[r["index"].get<int>()] = r;
+  }
+  Json results = Json::array(), missing = Json::array();
+  const int total = merged["sessions"].get<int>();
+  for (int i = 0; i < total; ++i) {
+    auto it = sessions.find(i);
+    if (it == sessions.end())
+      missing.push_back(i);
+    else
+      results.push_back(std::move(it->second));
+  }
+  merged["files"] = files;
+  merged["results"] = std::move(results);
+  merged["missing"] = std::move(missing);
+  return merged;
+}
+
+Json AnalyseSimulation(const Json& merged, const std::string& name) {
+  const Json& results = merged["results"];
+  const double seconds = merged.value("seconds", 1800.0);
+  const int minutes = std::max(1, static_cast<int>(std::ceil(seconds / 60)));
+  std::vector<double> revenue, ratios, spacing;
+  std::vector<double> perMinute(static_cast<std::size_t>(minutes), 0.0);
+  std::map<std::pair<std::string, std::string>, int> shows;
+  std::map<std::string, std::pair<double, double>> oracleByFormat;  // paid, attainable
+  struct Fill {
+    std::string network, format, unit;
+    double floor = 0;
+    long requests = 0, fills = 0;
+  };
+  std::map<std::string, Fill> fills;
+  std::vector<std::vector<double>> mapsAt;   // per sample slot, maps unlocked per session
+  std::map<int, std::vector<double>> reach;  // map number -> game seconds per session
+  double paidAll = 0, attainableAll = 0;
+  auto minuteOf = [&](double t) {
+    return static_cast<std::size_t>(std::clamp(static_cast<int>(t / 60), 0, minutes - 1));
+  };
+  for (const Json& r : results) {
+    revenue.push_back(r.value("revenue_usd", 0.0));
+    double paid = 0, attainable = 0, lastInterstitial = -1;
+    for (const Json& s : r["shows"]) {
+      if (!fullScreen(s)) continue;
+      const double t = s.value("t", 0.0);
+      const std::string format = s.value("format", "");
+      if (s.value("displayed", false)) {
+        perMinute[minuteOf(t)] += s.value("revenue", 0.0);
+        std::string where = s.value("placement", "");
+        ++shows[{where.empty() ? (format == "appopen" ? "app open" : "(none)") : where, format}];
+        if (format == "interstitial") {
+          if (lastInterstitial >= 0) spacing.push_back(t - lastInterstitial);
+          lastInterstitial = t;
+        }
+      }
+      paid += s.value("revenue", 0.0);
+      attainable += s.value("best", 0.0);
+      oracleByFormat[format].first += s.value("revenue", 0.0);
+      oracleByFormat[format].second += s.value("best", 0.0);
+    }
+    for (const Json& b : r["banners"])
+      perMinute[minuteOf(b[0].get<double>())] += b[1].get<double>();
+    paidAll += paid;
+    attainableAll += attainable;
+    if (attainable > 0) ratios.push_back(paid / attainable);
+    for (const Json& u : r["units"]) {
+      const std::string key =
+          u.value("network", "") + " " + u.value("format", "") + " " + u.value("unit", "");
+      Fill& f = fills[key];
+      f.network = u.value("network", "");
+      f.format = u.value("format", "");
+      f.unit = u.value("unit", "");
+      f.floor = u.value("floor", 0.0);
+      f.requests += u.value("requests", 0L);
+      f.fills += u.value("fills", 0L);
+    }
+    const Json& samples = r["progression"];
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (mapsAt.size() <= i) mapsAt.resize(i + 1);
+      mapsAt[i].push_back(samples[i][1].get<double>());
+    }
+    const Json& unlocks = r["unlocks"];
+    for (int map = 2; map <= 10; ++map)
+      reach[map].push_back(static_cast<std::size_t>(map - 2) < unlocks.size()
+                               ? unlocks[static_cast<std::size_t>(map - 2)].get<double>()
+                               : INFINITY);
+  }
+  const double n = std::max<double>(1, static_cast<double>(results.size()));
+  const Stats rs = stats(revenue);
+  const double perHour = 3600 / seconds;
+
+  Json a;
+  a["name"] = name;
+  a["remote_config"] = merged.value("remote_config", "");
+  a["ads_profile"] = merged.value("ads_profile", "");
+  a["sessions"] = results.size();
+  a["missing"] = merged.value("missing", Json::array());
+  a["seconds"] = seconds;
+  a["revenue"] = statsJson(rs);
+  a["revenue"]["median"] = quantile(revenue, 0.5);
+  a["revenue_per_hour"] = {{"mean", rs.mean * perHour}, {"ci", {rs.lo * perHour, rs.hi * perHour}}};
+  a["revenue_hist"] = histogram(revenue, 0, quantile(revenue, 1.0) * 1.0001, 20);
+  Json minutesJson = Json::array();
+  for (int m = 0; m < minutes; ++m)
+    minutesJson.push_back({m + 0.5, perMinute[static_cast<std::size_t>(m)] / n});
+  a["revenue_per_minute"] = minutesJson;
+  Json showRows = Json::array();
+  for (const auto& [key, count] : shows)
+    showRows.push_back(
+        {{"placement", key.first}, {"format", key.second}, {"per_session", count / n}});
+  a["shows"] = showRows;
+  Json fillRows = Json::array();
+  for (const auto& [key, f] : fills) {
+    char label[200];
+    std::snprintf(label, sizeof label, "%s %s %s (floor $%.2f)", f.network.c_str(),
+                  f.format.c_str(), f.unit.c_str(), f.floor);
+    fillRows.push_back({{"label", label},
+                        {"network", f.network},
+                        {"format", f.format},
+                        {"unit", f.unit},
+                        {"floor", f.floor},
+                        {"requests", f.requests},
+                        {"fills", f.fills},
+                        {"rate", f.requests ? static_cast<double>(f.fills) / f.requests : 0.0}});
+  }
+  a["fill"] = fillRows;
+  a["spacing_hist"] = histogram(spacing, 0, std::max(60.0, quantile(spacing, 0.98)), 20);
+  a["spacing_median"] = quantile(spacing, 0.5);
+  Json byFormat = Json::object();
+  for (const auto& [format, pa] : oracleByFormat)
+    byFormat[format] = pa.second > 0 ? pa.first / pa.second : 0.0;
+  a["oracle"] = {{"ratio", attainableAll > 0 ? paidAll / attainableAll : 0.0},
+                 {"paid", paidAll / n},
+                 {"attainable", attainableAll / n},
+                 {"by_format", byFormat},
+                 {"sessions", statsJson(stats(ratios))},
+                 {"session_hist", histogram(ratios, 0, 1.0001, 20)}};
+  Json med = Json::array(), p25 = Json::array(), p75 = Json::array();
+  for (std::size_t i = 0; i < mapsAt.size(); ++i) {
+    const double minute = static_cast<double>(i) * 30 / 60;
+    med.push_back({minute, quantile(mapsAt[i], 0.5)});
+    p25.push_back({minute, quantile(mapsAt[i], 0.25)});
+    p75.push_back({minute, quantile(mapsAt[i], 0.75)});
+  }
+  a["progression"] = {{"median", med}, {"p25", p25}, {"p75", p75}};
+  Json reachJson = Json::object();
+  for (const auto& [map, times] : reach) {
+    const double m = quantile(times, 0.5);
+    reachJson[std::to_string(map)] = std::isfinite(m) ? Json(m / 60) : Json(nullptr);
+  }
+  a["median_minutes_to_map"] = reachJson;
+  return a;
+}
+
+Json CompareSimulations(const Json& a, const Json& b) {
+  std::map<int, double> ra;
+  for (const Json& r : a["results"]) ra[r["index"].get<int>()] = r.value("revenue_usd", 0.0);
+  std::vector<double> diff;
+  double meanA = 0;
+  for (const Json& r : b["results"]) {
+    auto it = ra.find(r["index"].get<int>());
+    if (it == ra.end()) continue;
+    diff.push_back(r.value("revenue_usd", 0.0) - it->second);
+    meanA += it->second;
+  }
+  const Stats d = stats(diff);
+  meanA /= std::max<double>(1, static_cast<double>(diff.size()));
+  Json out = statsJson(d);
+  out["relative"] = meanA > 0 ? d.mean / meanA : 0.0;
+  out["relative_ci"] = meanA > 0 ? Json{d.lo / meanA, d.hi / meanA} : Json{0.0, 0.0};
+  out["same_seeds"] = a.value("seed", Json()) == b.value("seed", Json()) &&
+                      a.value("ads_profile", Json()) == b.value("ads_profile", Json());
+  return out;
+}
+
+namespace {
+
+std::string escapeHtml(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Keeps a "</script" inside inlined text from ending the element.
+std::string scriptSafe(std::string s) {
+  for (std::size_t at = 0; (at = s.find("</", at)) != std::string::npos; at += 3)
+    s.replace(at, 2, "<\\/");
+  return s;
+}
+
+std::string figuresTable(const Json& r) {
+  auto ci = [](const Json& v) {
+    return "[" + money(v[0].get<double>()) + ", " + money(v[1].get<double>()) + "]";
+  };
+  auto reach = [&](const char* map) {
+    const Json& m = r["median_minutes_to_map"][map];
+    char text[32];
+    if (m.is_null()) return std::string("not reached");
+    std::snprintf(text, sizeof text, "%.1f min", m.get<double>());
+    return std::string(text);
+  };
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.1f %%", r["oracle"]["ratio"].get<double>() * 100);
+  std::string t = "<tr><td>" + escapeHtml(r.value("name", "")) + "</td><td>" +
+                  std::to_string(r["sessions"].get<int>()) + "</td><td>" +
+                  money(r["revenue"]["mean"].get<double>()) + " " + ci(r["revenue"]["ci"]) +
+                  "</td><td>" + money(r["revenue_per_hour"]["mean"].get<double>()) + " " +
+                  ci(r["revenue_per_hour"]["ci"]) + "</td><td>" + ratio + "</td><td>" + reach("5") +
+                  "</td><td>" + reach("10") + "</td></tr>";
+  return t;
+}
+
+}  // namespace
+
+std::string RenderReportHtml(const Json& figures, const std::string& chartLibrary) {
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+      "<title>Tide Runner mediation report</title>\n"
+      "<script>window.onerror = function (message) { var e = document.documentElement; "
+      "e.setAttribute('data-script-errors', (e.getAttribute('data-script-errors') || '') + "
+      "message + ';'); };</script>\n<style>";
+  html += kReportCss;
+  html += "</style>\n</head><body>\n<h1>Tide Runner mediation report</h1>\n";
+  const Json& a = figures["a"];
+  const bool compare = figures.contains("b");
+  html += "<p class=\"note\">" + std::to_string(a["sessions"].get<int>()) + " sessions of " +
+          std::to_string(static_cast<int>(a["seconds"].get<double>())) +
+          " game seconds each; 95 % intervals from the spread between sessions. The oracle "
+          "ratio is the revenue of the full-screen ads shown over that of the best ad ready on "
+          "either network at each show.</p>\n";
+  if (!a["missing"].empty())
+    html += "<p><b>Sessions missing from the results:</b> " + a["missing"].dump() + "</p>\n";
+  html +=
+      "<table><tr><th>run</th><th>sessions</th><th>revenue per session, US$ [95 %]</th>"
+      "<th>per game hour [95 %]</th><th>oracle ratio</th><th>median to map 5</th>"
+      "<th>median to map 10</th></tr>\n" +
+      figuresTable(a);
+  if (compare) html += figuresTable(figures["b"]);
+  html += "</table>\n";
+  if (compare) {
+    const Json& d = figures["difference"];
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "<p><b>B − A:</b> %s US$ per session [95 %%: %s, %s] over %d paired sessions "
+                  "(%+.1f %% [%+.1f %%, %+.1f %%])%s.</p>\n",
+                  money(d["mean"].get<double>()).c_str(), money(d["ci"][0].get<double>()).c_str(),
+                  money(d["ci"][1].get<double>()).c_str(), d["n"].get<int>(),
+                  d["relative"].get<double>() * 100, d["relative_ci"][0].get<double>() * 100,
+                  d["relative_ci"][1].get<double>() * 100,
+                  d["same_seeds"].get<bool>() ? "" : "; the runs differ in seed or markets");
+    html += text;
+  }
+  const char* sections[][2] = {
+      {"revenueHistogram", "Revenue per session"},
+      {"revenuePerMinute", "Revenue per game minute over session time"},
+      {"showsPerPlacement", "Shows per placement and format"},
+      {"fillPerUnit", "Fill per unit and floor"},
+      {"interstitialSpacing", "Interstitial spacing"},
+      {"oracleRatio", "Oracle ratio per session"},
+      {"progression", "Progression: maps unlocked over game time"},
+  };
+  for (const auto& s : sections)
+    html += std::string("<h2>") + s[1] + "</h2>\n<div class=\"chart\"><canvas id=\"" + s[0] +
+            "\"></canvas></div>\n";
+  html +=
+      "<h2>Units</h2>\n<table><tr><th>unit</th><th>floor</th><th>requests</th><th>fills</th>"
+      "<th>fill</th></tr>\n";
+  for (const Json& f : a["fill"]) {
+    char row[400];
+    std::snprintf(row, sizeof row,
+                  "<tr><td>%s</td><td>%.2f</td><td>%ld</td><td>%ld</td><td>%.1f %%</td></tr>\n",
+                  escapeHtml(f["network"].get<std::string>() + " " +
+                             f["format"].get<std::string>() + " " + f["unit"].get<std::string>())
+                      .c_str(),
+                  f["floor"].get<double>(), f["requests"].get<long>(), f["fills"].get<long>(),
+                  f["rate"].get<double>() * 100);
+    html += row;
+  }
+  html += "</table>\n<script>";
+  html += scriptSafe(chartLibrary);
+  html += "</script>\n<script>window.TIDE_REPORT = ";
+  html += scriptSafe(figures.dump(-1, ' ', false, Json::error_handler_t::replace));
+  html += ";</script>\n<script>";
+  html += kReportJs;
+  html += "</script>\n</body></html>\n";
+  return html;
+}
+
+int RunReportCommand(const std::vector<std::string>& args) {
+  std::vector<std::string> filesA, filesB;
+  std::string out = "report.html", library, figuresOut;
+  bool toB = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& to) {
+      if (i + 1 >= args.size()) return false;
+      to = args[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      std::printf(
+          "usage: tiderun report RESULTS... [--compare RESULTS...] [--out FILE]\n"
+          "                      [--chart-library FILE] [--figures FILE]\n"
+          "Writes one self-contained HTML page (default report.html) from the results of\n"
+          "tiderun simulate; several files (the shards of a sweep) are merged. With --compare\n"
+          "the files after it are run B (the same seeds and markets under another document)\n"
+          "and the page gives B - A per session with its 95 %% interval. The charts are drawn\n"
+          "by Chart.js, inlined from FILE (default %s, Debian's libjs-chart.js, or\n"
+          "$TIDE_CHART_JS). --figures also writes the figures as JSON.\n",
+          kDefaultChartLibrary);
+      return 0;
+    } else if (a == "--compare") {
+      toB = true;
+    } else if (a == "--out" && value(out)) {
+    } else if (a == "--chart-library" && value(library)) {
+    } else if (a == "--figures" && value(figuresOut)) {
+    } else if (!a.empty() && a[0] != '-') {
+      (toB ? filesB : filesA).push_back(a);
+    } else {
+      std::fprintf(stderr, "tiderun report: bad or incomplete option '%s'\n", a.c_str());
+      return 2;
+    }
+  }
+  if (filesA.empty() || (toB && filesB.empty())) {
+    std::fprintf(stderr, "tiderun report: which results? (--help)\n");
+    return 2;
+  }
+  if (library.empty()) {
+    const char* env = std::getenv("TIDE_CHART_JS");
+    library = env && *env ? env : kDefaultChartLibrary;
+  }
+  std::string chartJs;
+  if (!engine::readTextFile(library, chartJs)) {
+    std::fprintf(stderr,
+                 "tiderun report: cannot read the charting library '%s' (apt-get install "
+                 "libjs-chart.js, which scripts/setup.sh installs)\n",
+                 library.c_str());
+    return 1;
+  }
+  std::string error;
+  auto a = MergeSimulationResults(filesA, &error);
+  std::optional<Json> b;
+  if (a && !filesB.empty()) b = MergeSimulationResults(filesB, &error);
+  if (!a || (!filesB.empty() && !b)) {
+    std::fprintf(stderr, "tiderun report: %s\n", error.c_str());
+    return 1;
+  }
+  Json figures = {{"a", AnalyseSimulation(*a, filesB.empty() ? "run" : "A")}};
+  if (b) {
+    figures["b"] = AnalyseSimulation(*b, "B");
+    figures["difference"] = CompareSimulations(*a, *b);
+  }
+  std::ofstream file(out, std::ios::trunc);
+  file << RenderReportHtml(figures, chartJs);
+  file.flush();
+  if (!file) {
+    std::fprintf(stderr, "tiderun report: cannot write '%s'\n", out.c_str());
+    return 1;
+  }
+  if (!figuresOut.empty()) std::ofstream(figuresOut, std::ios::trunc) << figures.dump(2) << '\n';
+  std::fprintf(stderr, "tiderun report: %s\n", out.c_str());
+  return 0;
+}

@@ -1,0 +1,95 @@
+#include "app/ReportCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/TempFolder.h"
+
+using engine::json::Json;
+
+namespace {
+
+// A result of a sweep of `sessions` holding the given sessions: {index, revenue, shows}.
+Json sweep(int sessions, const std::vector<std::pair<int, double>>& runs, double seed = 1) {
+  Json results = Json::array();
+  for (const auto& [index, revenue] : runs)
+    results.push_back({{"index", index},
+                       {"revenue_usd", revenue},
+                       {"shows", Json::array({{{"t", 10.0},
+                                               {"format", "interstitial"},
+                                               {"placement", "btnRespawn"},
+                                               {"displayed", true},
+                                               {"revenue", 0.002},
+                                               {"best", 0.006}},
+                                              {{"t", 70.0},
+                                               {"format", "interstitial"},
+                                               {"placement", "btnRespawn"},
+                                               {"displayed", true},
+                                               {"revenue", 0.006},
+                                               {"best", 0.006}}})},
+                       {"banners", Json::array()},
+                       {"units", Json::array()},
+                       {"progression", Json::array({{0.0, 1}, {30.0, 2}})},
+                       {"unlocks", Json::array({20.0})}});
+  return {{"tiderun_simulation", 1}, {"sessions", sessions}, {"seconds", 120.0},  {"seed", seed},
+          {"remote_config", ""},     {"ads_profile", ""},    {"results", results}};
+}
+
+std::string write(const tide_test::TempFolder& dir, const std::string& name, const Json& doc) {
+  const std::string path = (dir / name).string();
+  std::ofstream(path) << doc.dump();
+  return path;
+}
+
+}  // namespace
+
+TEST(Report, ShardsMergeByIndexAndMissingSessionsAreNamed) {
+  tide_test::TempFolder dir("tide-report");
+  const auto a = write(dir, "a.json", sweep(5, {{0, 0.1}, {2, 0.3}}));
+  const auto b = write(dir, "b.json", sweep(5, {{1, 0.2}, {2, 0.3}}));
+  std::string error;
+  auto merged = MergeSimulationResults({a, b}, &error);
+  ASSERT_TRUE(merged) << error;
+  ASSERT_EQ((*merged)["results"].size(), 3u);
+  EXPECT_EQ((*merged)["results"][1]["index"], 1);
+  EXPECT_EQ((*merged)["missing"], Json::array({3, 4}));
+
+  const auto other = write(dir, "c.json", sweep(5, {{3, 0.1}}, 2));
+  EXPECT_FALSE(MergeSimulationResults({a, other}, &error));
+  EXPECT_NE(error.find("another sweep"), std::string::npos) << error;
+  const auto junk = write(dir, "d.json", Json{{"x", 1}});
+  EXPECT_FALSE(MergeSimulationResults({junk}, &error));
+  EXPECT_NE(error.find("not a result"), std::string::npos) << error;
+}
+
+TEST(Report, FiguresAndThePairedDifferenceOfTwoRuns) {
+  tide_test::TempFolder dir("tide-report");
+  std::string error;
+  auto a = MergeSimulationResults(
+      {write(dir, "a.json", sweep(4, {{0, 0.10}, {1, 0.20}, {2, 0.30}, {3, 0.40}}))}, &error);
+  auto b = MergeSimulationResults(
+      {write(dir, "b.json", sweep(4, {{0, 0.12}, {1, 0.21}, {2, 0.33}, {3, 0.41}}))}, &error);
+  ASSERT_TRUE(a && b) << error;
+  const Json f = AnalyseSimulation(*a, "A");
+  EXPECT_NEAR(f["revenue"]["mean"].get<double>(), 0.25, 1e-12);
+  EXPECT_LT(f["revenue"]["ci"][0].get<double>(), 0.25);
+  EXPECT_GT(f["revenue"]["ci"][1].get<double>(), 0.25);
+  EXPECT_NEAR(f["revenue_per_hour"]["mean"].get<double>(), 0.25 * 30, 1e-9);
+  EXPECT_NEAR(f["oracle"]["ratio"].get<double>(), 8.0 / 12.0, 1e-12);
+  EXPECT_NEAR(f["spacing_median"].get<double>(), 60, 1e-12);
+  EXPECT_NEAR(f["median_minutes_to_map"]["2"].get<double>(), 20.0 / 60, 1e-12);
+  EXPECT_TRUE(f["median_minutes_to_map"]["3"].is_null());
+
+  // Differences 0.02, 0.01, 0.03, 0.01: mean 0.0175, sd 0.009574.
+  const Json d = CompareSimulations(*a, *b);
+  EXPECT_EQ(d["n"], 4);
+  EXPECT_NEAR(d["mean"].get<double>(), 0.0175, 1e-12);
+  const double half = 1.959964 * 0.0095743 / 2;
+  EXPECT_NEAR(d["ci"][0].get<double>(), 0.0175 - half, 1e-6);
+  EXPECT_NEAR(d["ci"][1].get<double>(), 0.0175 + half, 1e-6);
+  EXPECT_NEAR(d["relative"].get<double>(), 0.0175 / 0.25, 1e-9);
+
+  const std::string html = RenderReportHtml({{"a", f}}, "/* chart library </script> */");
+  EXPECT_NE(html.find("<\\/script> */"), std::string::npos) << "inlined text cannot end a script";
+}
