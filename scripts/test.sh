@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite; with --sanitize also under address + undefined sanitizers.
+# Sets up, builds and runs the whole test suite; with --sanitize also under address + undefined
+# sanitizers, with --fuzz also every fuzz target for a few seconds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sanitize=0
-for a in "$@"; do [ "$a" = "--sanitize" ] && sanitize=1; done
+fuzz=0
+for a in "$@"; do
+  [ "$a" = "--sanitize" ] && sanitize=1
+  [ "$a" = "--fuzz" ] && fuzz=1
+done
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 "$root/scripts/setup.sh" "$root/build"
@@ -13,4 +18,9 @@ if ((sanitize)); then
   TIDE_BUILD_TYPE=Debug "$root/scripts/setup.sh" "$root/build-asan" -DTIDE_SANITIZE=ON -DTIDE_BUILD_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+fi
+
+# Every fuzz target built with clang and run briefly on its corpus (scripts/fuzz.sh for longer).
+if ((fuzz)); then
+  "$root/scripts/fuzz.sh" --seconds "${TIDE_FUZZ_SECONDS:-8}"
 fi

@@ -40,7 +40,7 @@ const AnimationClip* Animator::clip(const std::string& state) const {
 void Animator::setDefaultState(std::string name) {
   defaultState_ = std::move(name);
   if (defaultState_.empty() || current_ || !isActiveAndEnabled()) return;
-  if (auto it = states_.find(defaultState_); it != states_.end()) start(it->second, 0);
+  if (auto it = states_.find(defaultState_); it != states_.end()) enterState(it->second, 0);
 }
 
 bool Animator::play(const std::string& state) {
@@ -55,7 +55,7 @@ bool Animator::play(const std::string& state) {
     return false;
   }
   if (current_ == &it->second && !finished_) return true;
-  start(it->second, 0);
+  enterState(it->second, 0);
   return true;
 }
 
@@ -67,7 +67,7 @@ bool Animator::play(const std::string& state, float normalizedTime) {
     n -= std::floor(n);
   else
     n = std::clamp(n, 0.0, 1.0);
-  start(*current_, n * len);
+  enterState(*current_, n * len);
   return true;
 }
 
@@ -101,7 +101,7 @@ bool Animator::getBool(const std::string& name, bool fallback) const {
 void Animator::onEnable() {
   if (auto* s = world().system<AnimationSystem>()) s->attach(*this);
   if (defaultState_.empty()) return;
-  if (auto it = states_.find(defaultState_); it != states_.end()) start(it->second, 0);
+  if (auto it = states_.find(defaultState_); it != states_.end()) enterState(it->second, 0);
 }
 
 void Animator::onDisable() {
@@ -109,7 +109,7 @@ void Animator::onDisable() {
   if (system_) system_->detach(*this);
 }
 
-void Animator::start(State& state, double time) {
+void Animator::enterState(State& state, double time) {
   current_ = &state;
   ++generation_;
   time_ = time;

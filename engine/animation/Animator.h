@@ -97,7 +97,7 @@ class Animator : public Component {
     std::string speedParameter;
   };
 
-  void start(State& state, double time);
+  void enterState(State& state, double time);
   void bindTargets();
   void applyPose();
   // Fires events with `from` < t <= `to` (`from` <= t when inclusive); false when a handler

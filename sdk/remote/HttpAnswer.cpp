@@ -216,6 +216,8 @@ HttpAnswer::State HttpAnswer::bodyBytes() {
       if (pending_.size() > 4096) return fail("a chunk line of the answer is too long");
       return state_;
     }
+    // However the bytes arrive: a long line fails whether it came whole or in pieces.
+    if (line.size() > 4096) return fail("a chunk line of the answer is too long");
     if (chunk_ == Chunk::DataEnd) {
       if (!line.empty()) return fail("a chunk of the answer runs past its size");
       chunk_ = Chunk::Size;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/FuzzTargets.h"
+#include "fuzz/FuzzTargetsMore.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ struct SmokeRun {
   std::vector<std::string> broken;
 };
 
-SmokeRun smoke(const char* name, const std::function<bool(const std::uint8_t*, std::size_t)>& target) {
+SmokeRun smoke(const char* name,
+               const std::function<bool(const std::uint8_t*, std::size_t)>& target) {
   const std::filesystem::path root = TIDE_SOURCE_DIR "/fuzz";
   auto seeds = readAll(root / "seeds" / name);
   auto dict = dictionary(root / "dict" / (std::string(name) + ".dict"));
@@ -58,7 +60,8 @@ SmokeRun smoke(const char* name, const std::function<bool(const std::uint8_t*, s
   if (seeds.empty() || dict.empty()) return result;
   auto run = [&](const std::string& input) {
     ++result.inputs;
-    if (!target(reinterpret_cast<const std::uint8_t*>(input.data()), input.size())) result.broken.push_back(input);
+    if (!target(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()))
+      result.broken.push_back(input);
   };
   for (const auto& s : seeds) run(s);
   std::mt19937 rng(12345);
@@ -90,7 +93,8 @@ void expectHolds(const char* name, const SmokeRun& r) {
   ASSERT_GT(r.seeds, 0u) << name << ": no seed files";
   ASSERT_GT(r.dictionary, 0u) << name << ": empty dictionary";
   EXPECT_EQ(r.inputs, r.seeds + 3000);
-  EXPECT_TRUE(r.broken.empty()) << name << ": " << r.broken.size() << " inputs broke an invariant, first: "
+  EXPECT_TRUE(r.broken.empty()) << name << ": " << r.broken.size()
+                                << " inputs broke an invariant, first: "
                                 << (r.broken.empty() ? std::string() : r.broken.front());
 }
 
@@ -111,6 +115,24 @@ TEST(FuzzSeeds, RemoteDocumentAndValueConversionHoldTheirInvariants) {
   ASSERT_GT(r.seeds, 0u);
   EXPECT_TRUE(r.broken.empty()) << r.broken.size() << " inputs broke the remote reader";
   expectHolds("remote", r);
+}
+
+// The other readers of outside input (store files only by libFuzzer: each input is a file).
+TEST(FuzzSeeds, EveryOtherReaderOfOutsideInputHoldsItsInvariants) {
+  const std::pair<const char*, bool (*)(const std::uint8_t*, std::size_t)> targets[] = {
+      {"level", tide_fuzz::level},
+      {"placement", tide_fuzz::placement},
+      {"scene", tide_fuzz::scene},
+      {"layout", tide_fuzz::layout},
+      {"adprofile", tide_fuzz::adprofile},
+      {"pets", tide_fuzz::pets},
+      {"stored_value", tide_fuzz::storedValue},
+      {"http", tide_fuzz::http},
+  };
+  for (const auto& [name, target] : targets) {
+    SCOPED_TRACE(name);
+    expectHolds(name, smoke(name, target));
+  }
 }
 
 }  // namespace
