@@ -219,7 +219,9 @@ def make_map(i, rng, levels):
   if i > 0:
     m["signs"]["previousPortal"] = {"position": vec(px, 5.5, half_z), "yaw": -90.0,
                                     "height": 1.5, "text": "Previous Map"}
-  m["adSurface"] = {"position": vec(-150, 5, -HALF_WIDTH + 0.1), "yaw": 0.0, "size": vec(16, 8)}
+  # A gantry board over the strip, facing the runners as they come: in view from the spawn on,
+  # above the towers' tops so it is never hidden behind one.
+  m["adSurface"] = {"position": vec(-60, TOWER_HEIGHT + 3, 0), "yaw": 90.0, "size": vec(16, 8)}
 
   # Just past the spawn, off the racing line: an egg on every other map on the right of a player
   # leaving the spawn, a speed pad on every map on the left.

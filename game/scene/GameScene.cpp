@@ -429,6 +429,8 @@ void buildMap(engine::World& world, Build& b, int index) {
   auto& quad = ads.addComponent<engine::ShapeRenderer>(
       engine::Shape::Quad, glm::vec3(m.adSurface.size, 0.0f), glm::vec4(0.95f, 0.95f, 0.9f, 1));
   quad.castShadow = false;
+  // The board is lit from within: its poster reads in the shade as well.
+  quad.color = {1.9f, 1.9f, 1.9f, 1};
   auto& placement = ads.addComponent<sdk::GadsmePlacement>();
   placement.placementId = "billboard-map" + std::to_string(index + 1);
   placement.size = m.adSurface.size;

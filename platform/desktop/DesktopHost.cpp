@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 
 #include "engine/camera/Camera.h"
 #include "engine/render/ShapeRenderer.h"
@@ -41,6 +43,10 @@ bool DesktopHost::open(const Options& options, std::string* error) {
   canvas_ = std::make_unique<Canvas2D>(window_.gl());
   if (!scene_->init(window_.gles(), error)) return false;
   if (!canvas_->init(window_.gles(), options.fontPath, error)) return false;
+  // The canvas has checked the font; the scene sets the texts of painted posters with it.
+  std::ifstream in(options.fontPath, std::ios::binary);
+  scene_->setFont(std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>()));
   return true;
 }
 

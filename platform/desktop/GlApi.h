@@ -54,6 +54,8 @@ struct GlApi {
   X(PFNGLBINDTEXTUREPROC, BindTexture)                                   \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                             \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                     \
+  X(PFNGLTEXIMAGE3DPROC, TexImage3D)                                     \
+  X(PFNGLTEXSUBIMAGE3DPROC, TexSubImage3D)                               \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                               \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                               \
   X(PFNGLCULLFACEPROC, CullFace)                                         \

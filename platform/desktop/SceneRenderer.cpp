@@ -7,6 +7,7 @@
 
 #include "engine/render/ShapeRenderer.h"
 #include "platform/desktop/ShaderProgram.h"
+#include "platform/desktop/TexturePainter.h"
 
 namespace platform {
 
@@ -23,13 +24,17 @@ layout(location = 3) in vec4 aM1;
 layout(location = 4) in vec4 aM2;
 layout(location = 5) in vec4 aM3;
 layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec2 aUv;
+layout(location = 8) in vec4 aTexture;
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uCamera;
 uniform vec3 uViewForward;
 out vec4 vColor;
 out float vDepth;
+out vec3 vUv;
 void main() {
+  vUv = vec3(aUv + aTexture.xy, aTexture.z);
   mat4 model = mat4(aM0, aM1, aM2, aM3);
   vec4 world = model * vec4(aPos, 1.0);
   vec3 n = normalize(mat3(model) * aNormal);
@@ -44,30 +49,32 @@ void main() {
 const char* kFragment = R"(
 in vec4 vColor;
 in float vDepth;
+in vec3 vUv;
 uniform vec3 uFogColor;
+uniform highp sampler2DArray uTextures;
 out vec4 fragColor;
 void main() {
   float fog = clamp((vDepth - 60.0) / 240.0, 0.0, 0.85);
-  fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+  vec3 color = vColor.rgb * texture(uTextures, vUv).rgb;
+  fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }
 )";
 
+// A vertex: position, normal, texture coordinate.
+struct V {
+  glm::vec3 p, n;
+  glm::vec2 uv;
+};
+
 // Triangles are wound so that (b - a) x (c - a) points out of the shape: faces turned away
 // from the camera are culled, which halves what a closed shape costs to fill.
-void pushTri(std::vector<float>& v, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 na,
-             glm::vec3 nb, glm::vec3 nc) {
-  if (glm::dot(glm::cross(b - a, c - a), na + nb + nc) < 0) {
-    std::swap(b, c);
-    std::swap(nb, nc);
-  }
-  for (auto [p, n] : {std::pair{a, na}, {b, nb}, {c, nc}})
-    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+void pushTri(std::vector<float>& v, V a, V b, V c) {
+  if (glm::dot(glm::cross(b.p - a.p, c.p - a.p), a.n + b.n + c.n) < 0) std::swap(b, c);
+  for (const V& x : {a, b, c})
+    v.insert(v.end(), {x.p.x, x.p.y, x.p.z, x.n.x, x.n.y, x.n.z, x.uv.x, x.uv.y});
 }
 
-void pushTri(std::vector<float>& v, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 n) {
-  pushTri(v, a, b, c, n, n, n);
-}
-
+// Each face carries the whole texture, its u along the face's first axis.
 std::vector<float> cube() {
   std::vector<float> v;
   const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
@@ -76,10 +83,9 @@ std::vector<float> cube() {
     glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
     glm::vec3 w = glm::cross(n, u);
     glm::vec3 c = n * 0.5f;
-    glm::vec3 p0 = c - u * 0.5f - w * 0.5f, p1 = c + u * 0.5f - w * 0.5f,
-              p2 = c + u * 0.5f + w * 0.5f, p3 = c - u * 0.5f + w * 0.5f;
-    pushTri(v, p0, p1, p2, n);
-    pushTri(v, p0, p2, p3, n);
+    auto at = [&](float a, float b) { return V{c + u * a + w * b, n, {a + 0.5f, b + 0.5f}}; };
+    pushTri(v, at(-0.5f, -0.5f), at(0.5f, -0.5f), at(0.5f, 0.5f));
+    pushTri(v, at(-0.5f, -0.5f), at(0.5f, 0.5f), at(-0.5f, 0.5f));
   }
   return v;
 }
@@ -94,43 +100,51 @@ std::vector<float> roundShape(bool capsule) {
   // widened to the unit box.
   const float half = capsule ? 0.25f : 0.0f, radius = capsule ? 0.25f : 0.5f;
   const glm::vec3 widen = capsule ? glm::vec3(2, 1, 2) : glm::vec3(1);
-  auto point = [&](int ring, int seg, bool upperCap, glm::vec3& n) {
+  auto point = [&](int ring, int seg, bool upperCap) {
     float theta = pi * static_cast<float>(ring) / rings;
     float phi = 2 * pi * static_cast<float>(seg) / segments;
-    n = {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+    glm::vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
     glm::vec3 p = n * radius;
     p.y += upperCap ? half : -half;
-    return p * widen;
+    return V{p * widen,
+             n,
+             {static_cast<float>(seg) / segments, 1.0f - static_cast<float>(ring) / rings}};
   };
   for (int r = 0; r < rings; ++r)
     for (int s = 0; s < segments; ++s) {
       // The band of a ring lies in one cap; at the equator a capsule adds its cylinder band.
       bool upper = r < rings / 2;
-      glm::vec3 n00, n01, n10, n11;
-      glm::vec3 p00 = point(r, s, upper, n00), p01 = point(r, s + 1, upper, n01),
-                p10 = point(r + 1, s, upper, n10), p11 = point(r + 1, s + 1, upper, n11);
+      V p00 = point(r, s, upper), p01 = point(r, s + 1, upper), p10 = point(r + 1, s, upper),
+        p11 = point(r + 1, s + 1, upper);
       // The rows at the poles are fans: one of their two triangles would have no area.
-      if (r < rings - 1) pushTri(v, p00, p10, p11, n00, n10, n11);
-      if (r > 0) pushTri(v, p00, p11, p01, n00, n11, n01);
+      if (r < rings - 1) pushTri(v, p00, p10, p11);
+      if (r > 0) pushTri(v, p00, p11, p01);
       if (capsule && r == rings / 2 - 1) {
-        glm::vec3 q10 = point(r + 1, s, false, n10), q11 = point(r + 1, s + 1, false, n11);
-        pushTri(v, p10, q10, q11, n10, n10, n11);
-        pushTri(v, p10, q11, p11, n10, n11, n11);
+        V q10 = point(r + 1, s, false), q11 = point(r + 1, s + 1, false);
+        q10.n = p10.n;
+        q11.n = p11.n;
+        pushTri(v, p10, q10, q11);
+        pushTri(v, p10, q11, p11);
       }
     }
   return v;
 }
 
-// Two-sided: a face for each side, so culling keeps the one facing the camera.
+// Two-sided: a face for each side, so culling keeps the one facing the camera. Seen from its
+// front (+z) a texture reads left to right, as on a poster.
 std::vector<float> quad() {
   std::vector<float> v;
-  glm::vec3 n(0, 0, -1);
-  pushTri(v, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, n);
-  pushTri(v, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, n);
-  pushTri(v, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, -n);
-  pushTri(v, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, -n);
+  const glm::vec3 n(0, 0, 1);
+  auto front = [&](float x, float y) { return V{{x, y, 0}, n, {0.5f - x, y + 0.5f}}; };
+  auto back = [&](float x, float y) { return V{{x, y, 0}, -n, {x + 0.5f, y + 0.5f}}; };
+  pushTri(v, front(-0.5f, -0.5f), front(0.5f, 0.5f), front(0.5f, -0.5f));
+  pushTri(v, front(-0.5f, -0.5f), front(-0.5f, 0.5f), front(0.5f, 0.5f));
+  pushTri(v, back(-0.5f, -0.5f), back(0.5f, -0.5f), back(0.5f, 0.5f));
+  pushTri(v, back(-0.5f, -0.5f), back(0.5f, 0.5f), back(-0.5f, 0.5f));
   return v;
 }
+
+constexpr int kTextureWidth = 256, kTextureHeight = 128, kTextureLayers = 16;
 
 }  // namespace
 
@@ -140,6 +154,7 @@ SceneRenderer::~SceneRenderer() {
     if (m.vao) gl_.DeleteVertexArrays(1, &m.vao);
   }
   if (instanceVbo_) gl_.DeleteBuffers(1, &instanceVbo_);
+  if (textures_) gl_.DeleteTextures(1, &textures_);
   if (program_) gl_.DeleteProgram(program_);
 }
 
@@ -158,12 +173,60 @@ bool SceneRenderer::init(bool gles, std::string* error) {
   meshes_[static_cast<int>(engine::Shape::Capsule)] = makeMesh(roundShape(true));
   meshes_[static_cast<int>(engine::Shape::Sphere)] = makeMesh(roundShape(false));
   meshes_[static_cast<int>(engine::Shape::Quad)] = makeMesh(quad());
+
+  // Painted textures share one array; layer 0 stays white for shapes without one.
+  gl_.GenTextures(1, &textures_);
+  gl_.BindTexture(GL_TEXTURE_2D_ARRAY, textures_);
+  std::vector<std::uint8_t> white(
+      static_cast<std::size_t>(kTextureWidth) * kTextureHeight * kTextureLayers * 4, 255);
+  gl_.TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureWidth, kTextureHeight, kTextureLayers, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  layers_.assign(kTextureLayers, Layer{});
+  layers_[0].key = "<white>";
+  gl_.UseProgram(program_);
+  gl_.Uniform1i(gl_.GetUniformLocation(program_, "uTextures"), 0);
+  gl_.UseProgram(0);
   return true;
+}
+
+float SceneRenderer::layerFor(const engine::TextureArt& art) {
+  auto it = layerOfKey_.find(art.key);
+  if (it != layerOfKey_.end()) {
+    layers_[static_cast<std::size_t>(it->second)].used = frame_;
+    return static_cast<float>(it->second);
+  }
+  int pick = 1;
+  for (int i = 2; i < kTextureLayers; ++i)
+    if (layers_[static_cast<std::size_t>(i)].used < layers_[static_cast<std::size_t>(pick)].used)
+      pick = i;
+  Layer& layer = layers_[static_cast<std::size_t>(pick)];
+  if (!layer.key.empty()) layerOfKey_.erase(layer.key);
+  layer = {art.key, frame_};
+  layerOfKey_[art.key] = pick;
+  std::vector<std::uint8_t> pixels =
+      TexturePainter(&font_).paint(art, kTextureWidth, kTextureHeight);
+  // Painted top row first; the texture's first row is its bottom (v = 0).
+  std::vector<std::uint8_t> flipped(pixels.size());
+  const std::size_t row = static_cast<std::size_t>(kTextureWidth) * 4;
+  for (int y = 0; y < kTextureHeight; ++y)
+    std::copy_n(
+        pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
+        flipped.begin() +
+            static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(kTextureHeight - 1 - y)));
+  gl_.BindTexture(GL_TEXTURE_2D_ARRAY, textures_);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl_.TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, pick, kTextureWidth, kTextureHeight, 1, GL_RGBA,
+                    GL_UNSIGNED_BYTE, flipped.data());
+  return static_cast<float>(pick);
 }
 
 SceneRenderer::Mesh SceneRenderer::makeMesh(const std::vector<float>& data) {
   Mesh m;
-  m.vertices = static_cast<int>(data.size() / 6);
+  m.vertices = static_cast<int>(data.size() / 8);
   gl_.GenVertexArrays(1, &m.vao);
   gl_.BindVertexArray(m.vao);
   gl_.GenBuffers(1, &m.vbo);
@@ -171,13 +234,17 @@ SceneRenderer::Mesh SceneRenderer::makeMesh(const std::vector<float>& data) {
   gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_STATIC_DRAW);
   gl_.EnableVertexAttribArray(0);
-  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
   gl_.EnableVertexAttribArray(1);
-  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
+  gl_.EnableVertexAttribArray(7);
+  gl_.VertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(6 * sizeof(float)));
   gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  for (int i = 0; i < 5; ++i) {
-    GLuint loc = static_cast<GLuint>(2 + i);
+  // The instance: model matrix (four columns), colour, texture offset and layer.
+  for (int i = 0; i < 6; ++i) {
+    GLuint loc = static_cast<GLuint>(i < 5 ? 2 + i : 8);
     gl_.EnableVertexAttribArray(loc);
     gl_.VertexAttribPointer(
         loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -201,14 +268,26 @@ void SceneRenderer::drawBatch(const Mesh& mesh, const std::vector<Instance>& ite
 void SceneRenderer::render(engine::World& world, const glm::mat4& view, const glm::mat4& projection,
                            const glm::vec3& cameraPosition) {
   drawn_ = 0;
+  ++frame_;
   for (auto& list : opaque_) list.clear();
   translucent_.clear();
   for (engine::ShapeRenderer* s : world.findObjectsOfType<engine::ShapeRenderer>()) {
     if (!s->isActiveAndEnabled()) continue;
     glm::mat4 model = s->transform().localToWorldMatrix();
     model = glm::translate(model, s->center);
-    model = glm::scale(model, s->size);
-    Instance inst{model, s->color};
+    // A quad is flat: a depth scale of 0 would flatten its normal to nothing (NaN lighting).
+    glm::vec3 size = s->size;
+    if (s->shape == engine::Shape::Quad) size.z = 1;
+    model = glm::scale(model, size);
+    glm::vec4 texture(0.0f);
+    if (s->sharedMaterial)
+      if (auto art = s->sharedMaterial->texture(engine::Material::kMainTex)) {
+        const glm::vec2 offset = s->sharedMaterial->textureOffset(engine::Material::kMainTex);
+        // Only the fraction matters to a repeating texture; keeping it small keeps precision.
+        texture = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y), layerFor(*art),
+                   0};
+      }
+    Instance inst{model, s->color, texture};
     int kind = static_cast<int>(s->shape);
     glm::vec3 c(model[3]);
     if (s->color.a < 0.999f) {
@@ -226,6 +305,8 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
   glm::vec3 fog(0.62f, 0.80f, 0.95f);
   glm::vec3 forward(view[0][2], view[1][2], view[2][2]);
   gl_.UseProgram(program_);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D_ARRAY, textures_);
   gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
   gl_.Uniform3fv(uLightDir_, 1, glm::value_ptr(light));
   gl_.Uniform3fv(uCamera_, 1, glm::value_ptr(cameraPosition));

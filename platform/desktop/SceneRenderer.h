@@ -2,15 +2,19 @@
 
 #include <glm/glm.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/Material.h"
 #include "platform/desktop/GlApi.h"
 
 namespace platform {
 
 // Draws the 3D scene: every active ShapeRenderer as a lit primitive, opaque shapes first, then
-// translucent ones back to front. One instanced draw per primitive kind and pass.
+// translucent ones back to front. One instanced draw per primitive kind and pass. A shape whose
+// material has a main texture shows it (painted here from its description, kept in a layer of
+// one texture array) shifted by the texture's offset.
 class SceneRenderer {
  public:
   explicit SceneRenderer(const GlApi& gl) : gl_(gl) {}
@@ -19,6 +23,8 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool init(bool gles, std::string* error);
+  // TrueType bytes for the texts on painted textures (billboards); without them none are set.
+  void setFont(std::vector<unsigned char> font) { font_ = std::move(font); }
   void render(engine::World& world, const glm::mat4& view, const glm::mat4& projection,
               const glm::vec3& cameraPosition);
   // Shapes drawn by the last render call (for tests and frame statistics).
@@ -32,13 +38,17 @@ class SceneRenderer {
   struct Instance {
     glm::mat4 model;
     glm::vec4 color;
+    glm::vec4 texture;  // offset x, offset y, array layer (0: plain white), unused
   };
   struct Keyed {
     float depth;  // squared distance from the camera
     int mesh;
     Instance inst;
   };
-  Mesh makeMesh(const std::vector<float>& positionsAndNormals);
+  Mesh makeMesh(const std::vector<float>& positionsNormalsAndUvs);
+  // The array layer holding `art`'s pixels, painting it into the least recently used layer
+  // when it is not there yet.
+  float layerFor(const engine::TextureArt& art);
   void drawBatch(const Mesh& mesh, const std::vector<Instance>& items);
 
   const GlApi& gl_;
@@ -47,6 +57,15 @@ class SceneRenderer {
   GLint uViewProj_ = -1, uLightDir_ = -1, uCamera_ = -1, uFogColor_ = -1, uViewForward_ = -1;
   Mesh meshes_[4];
   int drawn_ = 0;
+  GLuint textures_ = 0;
+  std::vector<unsigned char> font_;
+  struct Layer {
+    std::string key;
+    long long used = -1;
+  };
+  std::vector<Layer> layers_;  // layer 0 is white and never reused
+  std::unordered_map<std::string, int> layerOfKey_;
+  long long frame_ = 0;
   // Kept between frames so a frame does not allocate.
   std::vector<Keyed> opaque_[4], translucent_;
   std::vector<Instance> batch_;
