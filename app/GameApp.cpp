@@ -160,6 +160,9 @@ bool GameApp::init(std::string* error, bool forPerson) {
   w.setService<sdk::AdPresenter>(presenter);
   presenter_ = presenter;
   if (!sdk::InstallAdStandIns(w, content, options_.adsProfile, *presenter, &why)) {
+    // The log's listeners leave it before the world that owns it goes.
+    logFile_.reset();
+    echo_.reset();
     world_.reset();
     return fail(why);
   }
