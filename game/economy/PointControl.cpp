@@ -12,7 +12,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/placements/AdsManager.h"
-#include "game/economy/AudioControl.h"
 #include "game/economy/NumberFormat.h"
 #include "game/economy/PetsControl.h"
 #include "game/gameplay/Character.h"
@@ -20,6 +19,7 @@
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/UiManager.h"
+#include "game/services/AudioControl.h"
 
 PointControl* PointControl::Instance = nullptr;
 

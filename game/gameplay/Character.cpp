@@ -11,11 +11,11 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/CharacterBrain.h"
 #include "engine/physics/Ragdoll.h"
-#include "game/economy/AudioControl.h"
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/UiManager.h"
+#include "game/services/AudioControl.h"
 
 namespace {
 constexpr float kFallY = -20.0f;

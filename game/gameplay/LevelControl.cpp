@@ -6,10 +6,10 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/store/Store.h"
 #include "engine/store/StoreReader.h"
-#include "game/economy/AudioControl.h"
 #include "game/gameplay/Character.h"
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/WavesControl.h"
+#include "game/services/AudioControl.h"
 #include "game/services/FirebaseAnalyticsControl.h"
 
 std::string LevelControl::CheckPointKey() const {

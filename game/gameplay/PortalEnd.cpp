@@ -1,14 +1,14 @@
 #include "game/gameplay/PortalEnd.h"
 
 #include "engine/core/GameObject.h"
-#include "game/economy/AudioControl.h"
 #include "game/economy/PointControl.h"
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerCollider_internal.h"
-#include "game/gameplay/PopupUnlockMap.h"
 #include "game/gameplay/PortalInterstitial_internal.h"
 #include "game/gameplay/UiManager.h"
+#include "game/services/AudioControl.h"
 #include "game/services/FirebaseAnalyticsControl.h"
+#include "game/ui/PopupUnlockMap.h"
 
 void PortalEnd::onCharacterEnter(engine::CharacterBody& c) {
   if (&c != PlayerBody()) {

@@ -7,16 +7,16 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/ads/placements/AdsManager.h"
-#include "game/economy/AudioControl.h"
 #include "game/economy/PointControl.h"
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerCollider_internal.h"
 #include "game/gameplay/PlayerControl.h"
-#include "game/gameplay/PopupEnd.h"
-#include "game/gameplay/PopupUnlockMap.h"
+#include "game/services/AudioControl.h"
 #include "game/services/FirebaseAnalyticsControl.h"
-#include "game/services/PopupRate.h"
+#include "game/ui/PopupEnd.h"
+#include "game/ui/PopupRate.h"
+#include "game/ui/PopupUnlockMap.h"
 
 UiManager* UiManager::instance = nullptr;
 

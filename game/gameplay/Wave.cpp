@@ -6,10 +6,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/render/ShapeRenderer.h"
-#include "game/economy/AudioControl.h"
 #include "game/gameplay/Character.h"
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/UiManager.h"
+#include "game/services/AudioControl.h"
 
 namespace {
 Character* characterOf(engine::CharacterBody& body) {

@@ -2,13 +2,13 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
-#include "game/economy/AudioControl.h"
 #include "game/gameplay/AIsControl.h"
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/UiManager.h"
 #include "game/gameplay/Wave.h"
+#include "game/services/AudioControl.h"
 
 namespace {
 AIsControl* climbersOf(int map) {

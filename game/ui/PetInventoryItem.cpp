@@ -3,10 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/economy/AudioControl.h"
 #include "game/economy/NumberCulture.h"
 #include "game/economy/NumberFormat.h"
 #include "game/economy/PetsControl.h"
+#include "game/services/AudioControl.h"
 #include "game/ui/PetIcon.h"
 #include "game/ui/PetInventory.h"
 

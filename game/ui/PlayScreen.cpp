@@ -16,30 +16,29 @@
 #include "engine/ui/UiLayoutLoader.h"
 #include "engine/util/Json.h"
 #include "engine/util/TextFile.h"
-#include "game/economy/MobileButtonHandler.h"
 #include "game/economy/PetsControl.h"
 #include "game/economy/PointControl.h"
-#include "game/economy/TouchInputHandler.h"
-#include "game/economy/UiDragSurface.h"
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerControl.h"
-#include "game/gameplay/PopupEnd.h"
-#include "game/gameplay/PopupUnlockMap.h"
 #include "game/gameplay/UiManager.h"
-#include "game/services/PopupRate.h"
 #include "game/ui/AutoHide.h"
+#include "game/ui/MobileButtonHandler.h"
 #include "game/ui/PetShop.h"
 #include "game/ui/PetShopItem.h"
 #include "game/ui/PopupClaim.h"
+#include "game/ui/PopupEnd.h"
+#include "game/ui/PopupRate.h"
 #include "game/ui/PopupSetting.h"
+#include "game/ui/PopupUnlockMap.h"
 #include "game/ui/SliderPro.h"
+#include "game/ui/TouchInputHandler.h"
+#include "game/ui/UiDragSurface.h"
 
 namespace {
 
-const char* const kFiles[] = {"in_water.json", "touch_controls.json", "hud.json",
-                              "died.json",     "unlock_map.json",     "rate.json",
-                              "inventory.json", "shop.json",          "claim.json",
-                              "settings.json"};
+const char* const kFiles[] = {
+    "in_water.json", "touch_controls.json", "hud.json",  "died.json",  "unlock_map.json",
+    "rate.json",     "inventory.json",      "shop.json", "claim.json", "settings.json"};
 enum Layout {
   kWater,
   kTouch,
@@ -91,7 +90,7 @@ void bindHud(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {
   ui.addCupsWin = b.get<engine::CanvasGroup>("AddCupsWin", "a group");
   ui.addCupsWinText = b.get<engine::Text>("AddCupsWinText", "a Text");
   onClick(b.get<engine::Button>("BtnSpeed", "a Button"), [&ui] { ui.OnClickRWSpeed(); });
-  b.get<engine::Button>("BtnPause", "a Button");  // opens the settings (bound with them)
+  b.get<engine::Button>("BtnPause", "a Button");      // opens the settings (bound with them)
   b.get<engine::Button>("BtnInventory", "a Button");  // opens the inventory, bound with it
   b.get<engine::Text>("ScoreText", "a Text");
   b.get<engine::Text>("CupText", "a Text");

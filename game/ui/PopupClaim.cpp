@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/placements/AdsManager.h"
-#include "game/economy/AudioControl.h"
+#include "game/services/AudioControl.h"
 #include "game/ui/PetShop.h"
 
 void PopupClaim::Show(const std::string& spr, const std::string& name) {

@@ -4,8 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "game/ads/placements/AdsManager.h"
-#include "game/economy/AudioControl.h"
 #include "game/gameplay/PlayerControl.h"
+#include "game/services/AudioControl.h"
 #include "game/services/FirebaseAnalyticsControl.h"
 #include "game/ui/SliderPro.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/gameplay/PopupPanel.h"
+#include "game/ui/PopupPanel.h"
 
 namespace engine {
 class Button;

@@ -16,11 +16,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/store/SqliteStore.h"
-#include "game/economy/AudioControl.h"
 #include "game/economy/PointControl.h"
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerControl.h"
+#include "game/services/AudioControl.h"
 #include "sdk/analytics/Analytics.h"
 #include "tests/support/TempFolder.h"
 

@@ -6,7 +6,6 @@
 
 #include "engine/core/World.h"
 #include "engine/store/MemoryStore.h"
-#include "game/ads/AdsObjects.h"
 #include "game/ads/mediation/AdmobAutoFloorManager.h"
 #include "game/ads/mediation/AdmobBanner.h"
 #include "game/ads/mediation/AdmobVsMaxMediationManager.h"
@@ -14,6 +13,7 @@
 #include "game/ads/mediation/MaxMediation.h"
 #include "game/ads/mediation/NativeAdmobManager.h"
 #include "game/ads/placements/AdsManager.h"
+#include "game/ads/placements/AdsObjects.h"
 #include "game/services/FirebaseAnalyticsControl.h"
 #include "game/startup/RemoteConfigController.h"
 #include "sdk/ads/AdmobSdk.h"

@@ -11,9 +11,9 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Text.h"
-#include "game/economy/AudioControl.h"
 #include "game/economy/Param.h"
 #include "game/economy/PetsControl.h"
+#include "game/services/AudioControl.h"
 #include "tests/game/support/LevelsScene.h"
 #include "tests/game/support/PetsScene.h"
 

@@ -3,9 +3,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/gameplay/PopupEnd.h"
-#include "game/gameplay/PopupUnlockMap.h"
 #include "game/gameplay/UiManager.h"
+#include "game/ui/PopupEnd.h"
+#include "game/ui/PopupUnlockMap.h"
 #include "tests/game/support/ScreensScene.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/services/PopupRate.h"
+#include "game/ui/PopupRate.h"
 #include "tests/game/support/LevelsScene.h"
 
 namespace {

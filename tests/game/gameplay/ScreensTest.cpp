@@ -6,10 +6,10 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "game/economy/AudioControl.h"
-#include "game/gameplay/PopupEnd.h"
-#include "game/gameplay/PopupUnlockMap.h"
 #include "game/gameplay/UiManager.h"
+#include "game/services/AudioControl.h"
+#include "game/ui/PopupEnd.h"
+#include "game/ui/PopupUnlockMap.h"
 #include "tests/game/support/LevelsScene.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "game/economy/PetData.h"
 #include "game/economy/PetsControl.h"
 #include "game/economy/PointControl.h"
-#include "game/economy/TouchInputHandler.h"
 #include "game/gameplay/Character.h"
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerControl.h"
 #include "game/ui/PetInventory.h"
+#include "game/ui/TouchInputHandler.h"
 #include "tests/game/support/GameSceneFixture.h"
 #include "tests/support/TempFolder.h"
 

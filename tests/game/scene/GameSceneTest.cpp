@@ -11,7 +11,6 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "game/economy/PointControl.h"
-#include "game/economy/TouchInputHandler.h"
 #include "game/gameplay/AIPosClimb.h"
 #include "game/gameplay/AIsControl.h"
 #include "game/gameplay/AiSmartBehaviour.h"
@@ -23,6 +22,7 @@
 #include "game/gameplay/PortalNextLevel.h"
 #include "game/gameplay/PortalPreviousLevel.h"
 #include "game/gameplay/WavesControl.h"
+#include "game/ui/TouchInputHandler.h"
 #include "tests/game/support/GameSceneFixture.h"
 #include "tests/game/support/LoopScene.h"
 

@@ -9,9 +9,9 @@
 
 #include "game/gameplay/Character.h"
 #include "game/gameplay/PlayerControl.h"
-#include "game/gameplay/PopupUnlockMap.h"
 #include "game/gameplay/UiManager.h"
 #include "game/gameplay/WavesControl.h"
+#include "game/ui/PopupUnlockMap.h"
 
 // A character body whose movement state the test sets.
 class ScriptedBody : public Character {

@@ -20,7 +20,6 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Ragdoll.h"
 #include "engine/store/MemoryStore.h"
-#include "game/economy/AudioControl.h"
 #include "game/economy/PointControl.h"
 #include "game/gameplay/AIPosClimb.h"
 #include "game/gameplay/AIsControl.h"
@@ -32,6 +31,7 @@
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/UiManager.h"
 #include "game/gameplay/WavesControl.h"
+#include "game/services/AudioControl.h"
 
 // What the game asks of the screens, with the real time of each call.
 class RecordingScreens : public UiManager {

@@ -10,9 +10,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
-#include "game/economy/TouchInputHandler.h"
-#include "game/gameplay/PopupUnlockMap.h"
 #include "game/gameplay/UiManager.h"
+#include "game/ui/PopupUnlockMap.h"
+#include "game/ui/TouchInputHandler.h"
 
 namespace fs = std::filesystem;
 

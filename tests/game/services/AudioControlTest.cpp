@@ -1,4 +1,4 @@
-#include "game/economy/AudioControl.h"
+#include "game/services/AudioControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/ads/AdsObjects.h"
+#include "game/ads/placements/AdsObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/PopupPanel.h"
+#include "game/ui/PopupPanel.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

@@ -1,4 +1,4 @@
-#include "game/services/PopupRate.h"
+#include "game/ui/PopupRate.h"
 
 #include <gtest/gtest.h>
 

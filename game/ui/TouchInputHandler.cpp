@@ -1,8 +1,8 @@
-#include "game/economy/TouchInputHandler.h"
+#include "game/ui/TouchInputHandler.h"
 
 #include "engine/ui/Joystick.h"
-#include "game/economy/MobileButtonHandler.h"
-#include "game/economy/UiDragSurface.h"
+#include "game/ui/MobileButtonHandler.h"
+#include "game/ui/UiDragSurface.h"
 
 bool TouchInputHandler::getBool(std::string_view action) {
   if (action == kJump) return btnJump && btnJump->buttonPressed != 0;

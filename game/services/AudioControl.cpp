@@ -1,4 +1,4 @@
-#include "game/economy/AudioControl.h"
+#include "game/services/AudioControl.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"

@@ -1,4 +1,4 @@
-#include "game/services/PopupRate.h"
+#include "game/ui/PopupRate.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -6,7 +6,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "game/economy/AudioControl.h"
+#include "game/services/AudioControl.h"
 #include "game/services/FirebaseAnalyticsControl.h"
 #include "game/services/RateControl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/gameplay/PopupPanel.h"
+#include "game/ui/PopupPanel.h"
 
 // The died screen: an animated panel holding the respawn and resume buttons.
 class PopupEnd : public PopupPanel {

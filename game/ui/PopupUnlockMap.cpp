@@ -1,4 +1,4 @@
-#include "game/gameplay/PopupUnlockMap.h"
+#include "game/ui/PopupUnlockMap.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

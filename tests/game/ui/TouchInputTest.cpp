@@ -1,4 +1,4 @@
-#include "game/economy/TouchInputHandler.h"
+#include "game/ui/TouchInputHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
-#include "game/economy/MobileButtonHandler.h"
-#include "game/economy/UiDragSurface.h"
+#include "game/ui/MobileButtonHandler.h"
+#include "game/ui/UiDragSurface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/economy/UiDragSurface.h"
+#include "game/ui/UiDragSurface.h"
 
 glm::vec2 UiDragSurface::ReadDelta() {
   glm::vec2 d = _frameDelta;
