@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -350,6 +352,65 @@ TEST(PetsFollowers, AFollowerClosesTheGapBySpeedTimesTheFrame) {
   s.world.step(0.3);
   const glm::vec3 c = first.transform().position();
   EXPECT_NEAR(glm::distance(c, first.target->position()), 0, 1e-4);
+}
+
+// Stored text from anywhere (another version, a hand edit, a cut-off write): mutations of good
+// records either load whole, and write back as a record that loads the same, or load as an
+// empty collection with the warning. Never a crash, never half a collection.
+TEST(PetsCollection, MutatedStoredRecordsLoadWholeOrNotAtAll) {
+  const std::string seeds[] = {R"({"0":2,"3":1,"11":4})", R"({"0":[1,2],"3":[1],"11":[4,2]})"};
+  const std::string pieces[] = {"{",  "}",   "[",   "]",    ",",    ":",     "\"",         "\"7\"",
+                                "-1", "1e3", "0.5", "null", "true", "\"x\"", "2147483648", " "};
+  std::mt19937 rng(2024);
+  int loaded = 0, refused = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const bool owned = (i % 2) == 0;
+    std::string text = seeds[owned ? 0 : 1];
+    for (int m = 0, n = 1 + static_cast<int>(rng() % 3); m < n; ++m) {
+      const std::size_t at = rng() % (text.size() + 1);
+      switch (rng() % 3) {
+        case 0:
+          text.erase(at, 1 + rng() % 3);
+          break;
+        case 1:
+          text.insert(at, pieces[rng() % std::size(pieces)]);
+          break;
+        default:
+          if (at < text.size()) text[at] = static_cast<char>(rng() % 128);
+      }
+    }
+    SCOPED_TRACE(text);
+    PetsScene s;
+    s.store.setString(owned ? Param::OWNED_PETS : Param::USING_PETS, text);
+    PetsControl& pets = s.Build();
+    const bool damaged = s.world.log().contains("damaged");
+    ++(damaged ? refused : loaded);
+    if (damaged) {
+      EXPECT_TRUE(pets.ownedPets.empty() && pets.usingPets.empty());
+      EXPECT_EQ(pets.multiply, 1.0f);
+      continue;
+    }
+    EXPECT_LE(pets.usingPetsInstance.size(), 5u);
+    for (const auto& [id, count] : pets.ownedPets) {
+      EXPECT_TRUE(pets.petsData->Has(id));
+      EXPECT_GE(count, 1);
+    }
+    // What is kept writes back as records that read the same.
+    PetMap<int> ownedAfter = pets.ownedPets;
+    ownedAfter[0] += 1;
+    const PetMap<std::vector<int>> usingAfter = pets.usingPets;
+    pets.Save();
+    pets.AddPet(0);
+    PetsScene again;
+    again.store.setString(Param::OWNED_PETS, s.Owned());
+    again.store.setString(Param::USING_PETS, s.Using());
+    PetsControl& back = again.Build();
+    EXPECT_FALSE(again.world.log().contains("damaged")) << s.Owned() << " " << s.Using();
+    EXPECT_TRUE(back.ownedPets == ownedAfter) << s.Owned();
+    EXPECT_TRUE(back.usingPets == usingAfter) << s.Using();
+  }
+  EXPECT_GT(loaded, 30) << "the mutations keep some records whole";
+  EXPECT_GT(refused, 100);
 }
 
 }  // namespace
