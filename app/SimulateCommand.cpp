@@ -205,6 +205,9 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
       break;
     }
     if (pid == 0) {
+      // The sessions' engine logs would scribble over the progress bar: they go to a file.
+      const std::string log = (work / ("worker-" + std::to_string(j) + ".log")).string();
+      if (!std::freopen(log.c_str(), "w", stderr)) std::freopen("/dev/null", "w", stderr);
       std::ofstream part(work / ("worker-" + std::to_string(j) + ".jsonl"), std::ios::trunc);
       for (int k; (k = counters->next.fetch_add(1)) < static_cast<int>(mine.size());) {
         part << RunSimulatedSession(settings, mine[static_cast<std::size_t>(k)]).dump() << '\n';
