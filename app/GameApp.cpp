@@ -25,6 +25,7 @@
 #include "game/economy/PetData.h"
 #include "game/scene/GameScene.h"
 #include "game/services/NotificationTexts.h"
+#include "game/scene/SceneDecorations.h"
 #include "game/services/StorePageSettings.h"
 #include "game/startup/LoadingSceneBuilder.h"
 #include "game/ui/PlayScreen.h"
@@ -126,6 +127,11 @@ bool GameApp::init(std::string* error, bool forPerson) {
   const auto notifications =
       sdk::NotificationProfile::Load(content + "/sdk/notifications.json", &why);
   if (!notifications) return fail(why);
+  // The decorations are for the eye alone: a broken file leaves the built-in ones.
+  SceneDecorations decorations;
+  std::string decorationsWarning;
+  if (!SceneDecorations::Load(content, decorations, decorationsWarning))
+    decorationsWarning += "; the built-in decorations are used";
   const auto inScene = sdk::GadsmeProfile::Load(content + "/sdk/gadsme.json", &why);
   if (!inScene) return fail(why);
   std::string storePageWarning;
@@ -174,6 +180,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
                             : options_.seed);
   w.time().maximumDeltaTime = 1.0 / 3.0;
   if (!storePageWarning.empty()) w.log().warning(storePageWarning);
+  if (!decorationsWarning.empty()) w.log().warning(decorationsWarning);
 
   store_ = engine::SqliteStore::open(dataDir_ + "/store.db", w.log());
   eventLog_ = std::make_unique<sdk::EventLog>(dataDir_ + "/events.jsonl");
@@ -220,6 +227,7 @@ bool GameApp::init(std::string* error, bool forPerson) {
   GameSceneHooks hooks;
   hooks.screen = layouts;
   hooks.pets = pets;
+  hooks.decorate = [decorations](engine::World& world) { decorations.Apply(world); };
   GameScene::Register(w, std::move(scene), std::move(hooks));
   if (!w.scenes().loadScene(LoadingSceneBuilder::kBuildIndex)) return fail("the loading scene cannot be built");
   return true;

@@ -523,6 +523,7 @@ std::vector<engine::SceneManager::Step> GameScene::Steps(
     steps.push_back([b, i](engine::World& w) { buildMap(w, *b, static_cast<int>(i)); });
   steps.push_back([b](engine::World& w) { buildPlayer(w, *b); });
   steps.push_back([b](engine::World& w) { buildCatalogue(w, *b); });
+  if (b->hooks.decorate) steps.push_back([b](engine::World& w) { b->hooks.decorate(w); });
   return steps;
 }
 

@@ -36,6 +36,8 @@ struct GameSceneHooks {
   // its label): called after the scene's own components are on them.
   std::function<void(engine::GameObject&, const content::EggSpotContent&, LevelControl&)> eggSpot;
   std::function<void(engine::GameObject&, const content::SpeedPadContent&, LevelControl&)> speedPad;
+  // Runs as the last build step, over everything built (the scene decorations).
+  std::function<void(engine::World&)> decorate;
   // Makes the UiManager of a bare screen on the given object; empty: a plain UiManager.
   std::function<UiManager&(engine::GameObject&)> uiManager;
 };

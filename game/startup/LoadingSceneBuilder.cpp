@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
@@ -15,6 +17,7 @@
 #include "game/services/FirebaseAnalyticsControl.h"
 #include "game/services/NotificationControl.h"
 #include "game/services/RateControl.h"
+#include "game/services/ScalerBG.h"
 #include "game/services/facebook.h"
 #include "game/startup/ConfiguredRemoteValues.h"
 #include "game/startup/InitRemoteOrlAds.h"
@@ -108,6 +111,10 @@ void buildScreen(engine::World& world, const std::string& contentDir, const Buil
   }
   if (!readTips(contentDir + "/startup/tips.json", tips, error)) world.log().error(error);
 
+  if (auto* background = layout.find<engine::Image>("Background")) {
+    auto& scaler = background->gameObject().addComponent<ScalerBG>();
+    scaler.canvas = layout.find<engine::Canvas>("LoadingCanvas");
+  }
   auto& o = world.createObject("LoadingScene");
   auto& init = o.addComponent<InitRemoteOrlAds>();
   init.remoteConfigController = built.remote;

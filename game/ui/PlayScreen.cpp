@@ -25,6 +25,7 @@
 #include "game/ui/MobileButtonHandler.h"
 #include "game/ui/PetShop.h"
 #include "game/ui/PetShopItem.h"
+#include "game/services/AnimEvent.h"
 #include "game/ui/PopupClaim.h"
 #include "game/ui/PopupEnd.h"
 #include "game/ui/PopupRate.h"
@@ -272,6 +273,10 @@ void bindClaim(UiLayoutBinder& b, PlayScreen& s,
   auto& animator = root->addComponent<engine::Animator>();
   animator.addState(reveal->name(), reveal);
   animator.setDefaultState(reveal->name());  // plays from its start each time the popup shows
+  // The clip's events "Call" and "Call2" crack the egg, then show the pet.
+  auto& relay = root->addComponent<AnimEvent>();
+  relay.act = {[&p] { p.PlayCrack(); }};
+  relay.act2 = {[&p] { p.Change(); }};
 }
 
 // `check`: a trial build in a scratch world, whose UiManager must never wake (it would take
@@ -356,7 +361,7 @@ bool PlayScreenLayouts::Load(const std::filesystem::path& contentRoot, PlayScree
     return false;
   }
   read.petItem = std::move(item);
-  // The claim popup's reveal: an animation whose events call PlayCrack, then Change.
+  // The claim popup's reveal: an animation whose events crack the egg, then show the pet.
   const std::string revealName = folder + kRevealFile;
   std::string revealText;
   if (!engine::readTextFile(contentRoot / "ui" / kRevealFile, revealText)) {

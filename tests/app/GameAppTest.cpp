@@ -86,6 +86,7 @@ TEST_F(GameAppContent, EachBrokenContentFileIsNamedAndNeverCrashesTheStart) {
       {"remote/configured.json", Need::Logged},
       {"remote/remote_values.json", Need::Logged},
       {"scene/FORMAT.md", Need::NotReadHeadless},
+      {"scene/decorations.json", Need::Logged},
       {"scene/maps.json", Need::Required},
       {"sdk/admob.json", Need::Required},
       {"sdk/gadsme.json", Need::Required},

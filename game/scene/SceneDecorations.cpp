@@ -1,0 +1,160 @@
+#include "game/scene/SceneDecorations.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/util/Json.h"
+#include "engine/util/TextFile.h"
+#include "game/gameplay/Wave.h"
+#include "game/services/AutoRotateAxis.h"
+#include "game/services/RotateText.h"
+#include "game/services/TextureMovement.h"
+
+namespace {
+
+using engine::json::Json;
+
+struct Reader {
+  const std::string& file;
+  std::string& error;
+  bool fail(const std::string& entry, const std::string& why) {
+    error = file + ": " + entry + ": " + why;
+    return false;
+  }
+  bool members(const Json& o, const std::string& entry, std::initializer_list<const char*> names) {
+    if (!o.is_object()) return fail(entry, "not an object");
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      bool known = false;
+      for (const char* n : names) known = known || it.key() == n;
+      if (!known) return fail(entry, "unknown member '" + it.key() + "'");
+    }
+    for (const char* n : names)
+      if (!o.contains(n)) return fail(entry, "missing '" + std::string(n) + "'");
+    return true;
+  }
+  template <int N>
+  bool vec(const Json& o, const std::string& entry, const char* key, glm::vec<N, float>& out,
+           float lo, float hi) {
+    const Json& v = o[key];
+    if (!v.is_array() || v.size() != N)
+      return fail(entry + "." + key, "must be a list of " + std::to_string(N) + " numbers");
+    for (int i = 0; i < N; ++i) {
+      const Json& x = v[static_cast<std::size_t>(i)];
+      if (!x.is_number() || !std::isfinite(x.get<double>()) || x.get<double>() < lo ||
+          x.get<double>() > hi)
+        return fail(entry + "." + key, "numbers from " + std::to_string(lo) + " to " +
+                                           std::to_string(hi));
+      out[i] = x.get<float>();
+    }
+    return true;
+  }
+  bool spin(const Json& o, const char* entry, SceneDecorations::Spin& out) {
+    if (!members(o, entry, {"axis", "speed"})) return false;
+    if (!vec<3>(o, entry, "axis", out.axis, -1e6f, 1e6f)) return false;
+    const Json& s = o["speed"];
+    if (!s.is_number() || !std::isfinite(s.get<double>()) || std::abs(s.get<double>()) > 36000)
+      return fail(std::string(entry) + ".speed", "must be a number of degrees a second");
+    out.speed = s.get<float>();
+    return true;
+  }
+};
+
+engine::GameObject& child(engine::GameObject& parent, const std::string& name, glm::vec3 local) {
+  auto& o = parent.world().createObject(name, &parent.transform());
+  o.transform().setLocalPosition(local);
+  return o;
+}
+
+void spin(engine::GameObject& o, const SceneDecorations::Spin& s) {
+  auto& r = o.addComponent<AutoRotateAxis>();
+  r.axis = s.axis;
+  r.speed = s.speed;
+}
+
+}  // namespace
+
+bool SceneDecorations::Parse(std::string_view text, const std::string& fileName,
+                             SceneDecorations& out, std::string& error) {
+  std::string why;
+  auto doc = engine::json::parse(text, &why);
+  if (!doc) {
+    error = fileName + ": not JSON: " + why;
+    return false;
+  }
+  Reader r{fileName, error};
+  SceneDecorations d;
+  if (!r.members(*doc, "document", {"portalSpin", "eggSpin", "waterScroll", "labelsFaceCamera"}))
+    return false;
+  if (!r.spin((*doc)["portalSpin"], "portalSpin", d.portal)) return false;
+  if (!r.spin((*doc)["eggSpin"], "eggSpin", d.egg)) return false;
+  const Json& w = (*doc)["waterScroll"];
+  if (!r.members(w, "waterScroll", {"moveSpeed", "deep", "crest"})) return false;
+  if (!r.vec<2>(w, "waterScroll", "moveSpeed", d.waterSpeed, -100, 100) ||
+      !r.vec<3>(w, "waterScroll", "deep", d.waterDeep, 0, 1) ||
+      !r.vec<3>(w, "waterScroll", "crest", d.waterCrest, 0, 1))
+    return false;
+  if (!(*doc)["labelsFaceCamera"].is_boolean())
+    return r.fail("labelsFaceCamera", "must be true or false");
+  d.labelsFaceCamera = (*doc)["labelsFaceCamera"].get<bool>();
+  out = d;
+  return true;
+}
+
+bool SceneDecorations::Load(const std::filesystem::path& contentRoot, SceneDecorations& out,
+                            std::string& error) {
+  const std::string name = contentRoot.filename().string() + "/scene/decorations.json";
+  std::string text;
+  if (!engine::readTextFile(contentRoot / "scene" / "decorations.json", text)) {
+    error = name + ": cannot be read";
+    return false;
+  }
+  return Parse(text, name, out, error);
+}
+
+void SceneDecorations::Apply(engine::World& world) const {
+  auto water = std::make_shared<engine::Material>();
+  auto art = std::make_shared<engine::TextureArt>();
+  art->kind = engine::TextureArt::Kind::Water;
+  art->key = "scene-water";
+  art->background = glm::vec4(waterDeep, 1);
+  art->accent = glm::vec4(waterCrest, 1);
+  water->setTexture(engine::Material::kMainTex, art);
+
+  // Collected first: decorating adds objects.
+  std::vector<engine::GameObject*> objects;
+  for (const auto& o : world.objects()) objects.push_back(o.get());
+  for (engine::GameObject* o : objects) {
+    if (o->tag() == "Portal") {
+      const auto* box = o->getComponent<engine::BoxCollider>();
+      const glm::vec3 size = box ? box->size : glm::vec3(4.0f);
+      auto& plate = child(*o, "PortalSpinner", {0, size.y * 0.5f + 0.6f, 0});
+      const float side = std::min(size.x, size.z) * 0.6f;
+      glm::vec4 color(1.0f, 0.85f, 0.3f, 1);
+      if (const auto* shape = o->getComponent<engine::ShapeRenderer>())
+        color = glm::vec4(glm::vec3(shape->color), 1);
+      plate.addComponent<engine::ShapeRenderer>(engine::Shape::Box, glm::vec3(side, 0.2f, side),
+                                                color);
+      spin(plate, portal);
+    } else if (o->tag() == "EggSpot") {
+      for (engine::Transform* c : o->transform().children()) {
+        const std::string& n = c->gameObject().name();
+        if (n.size() >= 4 && (n.ends_with(" Egg") || n.ends_with(" Base")))
+          spin(c->gameObject(), n.ends_with(" Egg") ? egg : Spin{{0, 1, 0}, egg.speed});
+      }
+    }
+    if (auto* wave = o->getComponent<Wave>(); wave && wave->shape) {
+      wave->shape->sharedMaterial = water;
+      auto& scroll = o->addComponent<TextureMovement>();
+      scroll.meshRenderer = wave->shape;
+      scroll.moveSpeed = waterSpeed;
+    }
+    if (labelsFaceCamera && o->getComponent<engine::TextMesh>() && !o->getComponent<RotateText>())
+      o->addComponent<RotateText>();
+  }
+}
