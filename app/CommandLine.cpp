@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/util/DecimalText.h"
+
 namespace {
 
 template <class T>
@@ -11,6 +13,12 @@ bool parseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto r = std::from_chars(text.data(), end, out);
   return r.ec == std::errc() && r.ptr == end;
+}
+
+bool parseNumber(const std::string& text, double& out) {
+  auto v = engine::parseDecimal(text);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 }  // namespace

@@ -52,7 +52,12 @@ std::vector<float> synthesize(const SoundRecipe& r, int sampleRate, unsigned see
   const std::size_t n = static_cast<std::size_t>(std::max(0.0, r.duration) * sampleRate);
   std::vector<float> s(n);
   std::minstd_rand rng(seed);
-  std::uniform_real_distribution<double> uni(-1.0, 1.0);
+  // minstd's output is fixed by the standard, its distributions are not: noise is our own
+  // arithmetic on it, so a sound is the same in every build.
+  auto uni = [](std::minstd_rand& g) {
+    return -1.0 + 2.0 * static_cast<double>(g() - std::minstd_rand::min()) /
+                      static_cast<double>(std::minstd_rand::max() - std::minstd_rand::min() + 1);
+  };
   const double pi2 = 6.283185307179586;
   double phase = 0;
   for (std::size_t i = 0; i < n; ++i) {

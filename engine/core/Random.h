@@ -5,7 +5,8 @@
 
 namespace engine {
 
-// The one seedable random source of a world. Not thread-safe: main thread only.
+// The one seedable random source of a world: a seed gives the same draws in every build.
+// Not thread-safe: main thread only.
 class Random {
  public:
   explicit Random(std::uint64_t seed = 1) : gen_(seed) {}

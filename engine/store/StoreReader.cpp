@@ -1,12 +1,12 @@
 #include "engine/store/StoreReader.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/util/DecimalText.h"
 
 namespace engine {
 
@@ -49,10 +49,7 @@ std::optional<double> number(const std::string& text) {
   const char* first = text.data() + a;
   const char* last = text.data() + b + 1;
   if (*first == '+') ++first;
-  double v = 0;
-  auto r = std::from_chars(first, last, v);
-  if (r.ec != std::errc() || r.ptr != last) return std::nullopt;
-  return v;
+  return parseDecimal(std::string_view(first, static_cast<std::size_t>(last - first)));
 }
 
 std::string show(float v) {

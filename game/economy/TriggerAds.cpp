@@ -1,10 +1,9 @@
 #include "game/economy/TriggerAds.h"
 
-#include <charconv>
-
 #include "engine/input/InputSource.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/util/DecimalText.h"
 #include "game/ads/placements/AdsManager.h"
 #include "game/economy/PointControl.h"
 #include "game/gameplay/Character.h"
@@ -21,11 +20,7 @@ engine::CharacterBody* PlayerBody() {
 }
 
 // A float in its shortest form: whole counts print without decimals ("0", "1", "1.5").
-std::string Shortest(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+std::string Shortest(float v) { return engine::shortestDecimal(v); }
 
 }  // namespace
 

@@ -83,6 +83,8 @@ void AdmobSdk::load(const std::string& format, const std::string& unitId, LoadCa
                         return a && a->canShowAd();
                       });
                     }
+                  } else {
+                    (void)offer, (void)lifetime;  // banners and natives neither expire nor pay here
                   }
                   done(ad, std::nullopt);
                 } else if (format == "native" && emptyAnswer)

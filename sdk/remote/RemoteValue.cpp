@@ -1,9 +1,10 @@
 #include "sdk/remote/RemoteValue.h"
 
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
+
+#include "engine/util/DecimalText.h"
 
 namespace sdk {
 
@@ -20,17 +21,11 @@ double RemoteValue::doubleValue() const {
   if (b == e) throw RemoteValueError("empty remote value");
   std::size_t digits = b;
   if (text_[digits] == '+' || text_[digits] == '-') ++digits;
-  // from_chars would read "inf", "nan" and, with a sign skipped by hand, nothing odd else;
-  // a number must start with a digit or a point.
-  if (digits == e ||
-      !(std::isdigit(static_cast<unsigned char>(text_[digits])) || text_[digits] == '.'))
+  // The sign is taken here so that "+5" reads as 5 and "--5" does not read at all.
+  auto value = engine::parseDecimal(std::string_view(text_).substr(digits, e - digits));
+  if (digits == e || text_[digits] == '-' || !value)
     throw RemoteValueError("remote value is not a number: " + text_);
-  double value = 0;
-  auto res =
-      std::from_chars(text_.data() + digits, text_.data() + e, value, std::chars_format::general);
-  if (res.ec != std::errc() || res.ptr != text_.data() + e || !std::isfinite(value))
-    throw RemoteValueError("remote value is not a number: " + text_);
-  return text_[b] == '-' ? -value : value;
+  return text_[b] == '-' ? -*value : *value;
 }
 
 int RemoteValue::intValue() const {

@@ -102,3 +102,16 @@ TEST(Random, TheSameSeedGivesTheSameSequence) {
   a.seed(99);  // reseeding starts the sequence over
   EXPECT_EQ(first, draw(a));
 }
+
+// The draws are our own arithmetic on mt19937_64's bits, which the standard fixes: these figures
+// hold in every build (libstdc++, libc++, WebAssembly), so a seed replays the same session.
+TEST(Random, ASeedDrawsTheSameFiguresInEveryBuild) {
+  Random r(1);
+  std::vector<int> ints;
+  for (int i = 0; i < 4; ++i) ints.push_back(r.rangeInt(0, 999));
+  EXPECT_EQ(ints, (std::vector<int>{528, 462, 930, 246}));
+  EXPECT_EQ(r.rangeFloat(-1.f, 1.f), -0.298203766f);
+  EXPECT_EQ(r.rangeFloat(-1.f, 1.f), 0.822716117f);
+  EXPECT_EQ(r.value01(), 0.4707521324902324);
+  EXPECT_EQ(r.rangeInt(-5, 5), -1);
+}
