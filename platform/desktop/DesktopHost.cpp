@@ -1,119 +1,17 @@
 #include "platform/desktop/DesktopHost.h"
 
-#include <algorithm>
-#include <cmath>
-#include <fstream>
-#include <glm/gtc/matrix_transform.hpp>
-#include <iterator>
-
-#include "engine/camera/Camera.h"
-#include "engine/render/ShapeRenderer.h"
-#include "engine/ui/Text.h"
-
 namespace platform {
-
-ViewPose cameraView(engine::World& world) {
-  ViewPose pose;
-  for (engine::Camera* cam : world.findObjectsOfType<engine::Camera>()) {
-    if (!cam->isActiveAndEnabled()) continue;
-    pose.position = cam->transform().position();
-    pose.rotation = cam->transform().rotation();
-    pose.fieldOfView = cam->fieldOfView();
-    return pose;
-  }
-  pose.position = {0, 6, 0};
-  pose.rotation = engine::fromEuler({15, -90, 0});
-  return pose;
-}
-
-glm::mat4 viewMatrix(const ViewPose& pose) {
-  glm::vec3 forward = pose.rotation * glm::vec3(0, 0, 1);
-  glm::vec3 up = pose.rotation * glm::vec3(0, 1, 0);
-  return glm::lookAtLH(pose.position, pose.position + forward, up);
-}
-
-glm::mat4 projectionMatrix(const ViewPose& pose, float aspect) {
-  return glm::perspectiveLH_NO(glm::radians(pose.fieldOfView), aspect, 0.1f, 1000.0f);
-}
 
 bool DesktopHost::open(const Options& options, std::string* error) {
   if (!window_.open("Tide Runner", options.width, options.height, options.visible, error))
     return false;
-  scene_ = std::make_unique<SceneRenderer>(window_.gl());
-  canvas_ = std::make_unique<Canvas2D>(window_.gl());
-  if (!scene_->init(window_.gles(), error)) return false;
-  if (!canvas_->init(window_.gles(), options.fontPath, error)) return false;
-  // The canvas has checked the font; the scene sets the texts of painted posters with it.
-  std::ifstream in(options.fontPath, std::ios::binary);
-  scene_->setFont(std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
-                                             std::istreambuf_iterator<char>()));
-  return true;
+  frame_ = std::make_unique<FrameRenderer>(window_.gl());
+  return frame_->init(window_.gles(), options.fontPath, error);
 }
 
 void DesktopHost::render(engine::World& world, const ViewPose& view,
                          const std::function<void(Canvas2D&)>& overlay) {
-  const GlApi& gl = window_.gl();
-  int w = window_.width(), h = window_.height();
-  gl.Viewport(0, 0, w, h);
-  gl.ClearColor(0.62f, 0.80f, 0.95f, 1.0f);
-  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
-  glm::mat4 viewProj = projectionMatrix(view, aspect) * viewMatrix(view);
-  scene_->render(world, viewMatrix(view), projectionMatrix(view, aspect), view.position);
-  canvas_->begin(w, h);
-  drawTextMeshes(world, viewProj, view, w, h);
-  ui_.draw(world, *canvas_, w, h);
-  if (overlay) overlay(*canvas_);
-  canvas_->flush();
-}
-
-void DesktopHost::drawTextMeshes(engine::World& world, const glm::mat4& viewProj,
-                                 const ViewPose& view, int w, int h) {
-  // Signs and floating labels: drawn at their projected point, sized by distance, far ones
-  // first, before the UI so that the HUD stays on top. They are not hidden behind nearer
-  // geometry. A label close to the camera stops growing at the font's baked size (and a
-  // fraction of the window), so it neither covers the HUD nor blurs.
-  struct Label {
-    float depth;
-    glm::vec2 at;
-    float size;
-    const engine::TextMesh* mesh;
-  };
-  std::vector<Label> labels;
-  const float focal =
-      static_cast<float>(h) * 0.5f / std::tan(glm::radians(view.fieldOfView) * 0.5f);
-  const float largest = std::min(canvas_->bakedSize(), static_cast<float>(h) * kLabelShare);
-  for (const engine::TextMesh* t : world.findObjectsOfType<engine::TextMesh>()) {
-    if (!t->isActiveAndEnabled() || t->text.empty()) continue;
-    glm::vec4 clip = viewProj * glm::vec4(t->transform().position(), 1.0f);
-    if (clip.w < 0.5f || clip.w > 160.0f) continue;
-    glm::vec3 ndc = glm::vec3(clip) / clip.w;
-    if (std::abs(ndc.x) > 1.3f || std::abs(ndc.y) > 1.3f) continue;
-    float size = std::round(std::min(t->height * focal / clip.w, largest));
-    if (size < 6.0f) continue;
-    glm::vec2 at((ndc.x * 0.5f + 0.5f) * static_cast<float>(w),
-                 (0.5f - ndc.y * 0.5f) * static_cast<float>(h));
-    labels.push_back({clip.w, at, size, t});
-  }
-  std::sort(labels.begin(), labels.end(),
-            [](const Label& a, const Label& b) { return a.depth > b.depth; });
-  for (const Label& l : labels) {
-    // Colour markup as the UI's texts have it (a pad's target in yellow).
-    const std::vector<engine::TextRun> runs =
-        engine::Text::parseMarkup(l.mesh->text, l.mesh->color);
-    float width = 0;
-    for (const auto& r : runs) width += canvas_->measure(r.text, l.size);
-    // Whole pixels: glyphs between pixels are drawn soft.
-    glm::vec2 topLeft = glm::round(l.at - glm::vec2(width * 0.5f, l.size * 0.5f));
-    canvas_->rect(topLeft - glm::vec2(l.size * 0.2f),
-                  topLeft + glm::vec2(width, l.size) + glm::vec2(l.size * 0.2f),
-                  {0, 0, 0, 0.35f * l.mesh->color.a});
-    glm::vec2 pen = topLeft;
-    for (const auto& r : runs) {
-      canvas_->text(pen, r.text, l.size, r.color);
-      pen.x += canvas_->measure(r.text, l.size);
-    }
-  }
+  frame_->render(world, view, window_.width(), window_.height(), overlay);
 }
 
 }  // namespace platform

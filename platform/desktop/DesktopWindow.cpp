@@ -47,7 +47,7 @@ bool DesktopWindow::open(const std::string& title, int width, int height, bool v
   }
   SDL_GL_SetSwapInterval(visible ? 1 : 0);
   const char* missing = nullptr;
-  if (!gl_.load(&missing)) {
+  if (!gl_.load(SDL_GL_GetProcAddress, &missing)) {
     if (error) *error = std::string("OpenGL function missing: ") + (missing ? missing : "?");
     return false;
   }

@@ -1,12 +1,10 @@
 #include "platform/desktop/GlApi.h"
 
-#include <SDL.h>
-
 namespace platform {
 
-bool GlApi::load(const char** missing) {
+bool GlApi::load(ProcLookup lookup, const char** missing) {
 #define TIDE_GL_LOAD(type, name)                                                  \
-  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));               \
+  name = reinterpret_cast<type>(lookup("gl" #name));                              \
   if (!name) {                                                                    \
     if (missing) *missing = "gl" #name;                                           \
     return false;                                                                 \

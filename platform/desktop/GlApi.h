@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// The OpenGL 3.3 core entry points the renderer uses, loaded through SDL_GL_GetProcAddress so
-// no GL library is linked directly.
+// The OpenGL 3.3 core (and GLES 3 / WebGL2) entry points the renderer uses, loaded through the
+// context's own lookup (SDL_GL_GetProcAddress, WebGL's) so no GL library is linked directly.
 struct GlApi {
 #define TIDE_GL_FUNCTIONS(X)                                             \
   X(PFNGLCLEARCOLORPROC, ClearColor)                                     \
@@ -69,7 +69,8 @@ struct GlApi {
 
   // Loads every entry point from the current context; false (and the first missing name in
   // `missing`) when one is absent.
-  bool load(const char** missing);
+  using ProcLookup = void* (*)(const char* name);
+  bool load(ProcLookup lookup, const char** missing);
 };
 
 }  // namespace platform

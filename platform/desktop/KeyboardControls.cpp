@@ -33,11 +33,4 @@ bool KeyboardControls::key(int scancode, bool pressed) {
   }
 }
 
-glm::vec2 KeyboardControls::direction() const {
-  glm::vec2 d(static_cast<float>(right) - static_cast<float>(left),
-              static_cast<float>(up) - static_cast<float>(down));
-  float len = glm::length(d);
-  return len > 0 ? d / len : d;
-}
-
 }  // namespace platform
