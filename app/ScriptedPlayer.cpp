@@ -56,6 +56,9 @@ constexpr double kJumpHold = 0.15;          // the jump button is held this long
 constexpr float kFallDeathHeight = -19.0f;  // a death below this is a fall off the map
 constexpr float kWaveClearance = 1.5f;      // the wave counts as passed this far beyond the player
 constexpr double kRewardedWait = 6.0;       // real seconds to wait for a rewarded unlock
+// The unlock screen comes after every finish; a player short of cups watches an ad to skip
+// the grind now and then, not at most of them.
+constexpr float kRewardedUnlockChance = 0.1f;
 constexpr double kScreenStuck = 10.0;       // real seconds an answered screen may stay up
 constexpr float kGoBackChance = 0.15f;      // chance to walk back through the previous portal
 constexpr double kGoBackPause = 150.0;      // game seconds between two walks back
@@ -272,7 +275,7 @@ bool ScriptedPlayer::answerUnlock() {
     });
   }
   if (shown(unlock->btnRw) && AdsControl::Instance && AdsControl::Instance->CheckRW() &&
-      random_.value01() < 0.8) {
+      random_.value01() < kRewardedUnlockChance) {
     return give([this, unlock, ui] {
       if (!press(unlock->btnRw, [ui] { ui->OnClickRwUnlock(); })) return false;
       ++tally_.unlockRewarded;
