@@ -68,6 +68,7 @@ DesktopSession::Result DesktopSession::open(const CommandLine& opt, std::string*
   o.height = opt.height;
   o.visible = opt.screenshot.empty();
   o.fontPath = opt.contentDir + "/fonts/DejaVuSans.ttf";
+  o.skinPath = opt.contentDir + "/ui/skin.json";
   std::string error;
   if (!impl_->host.open(o, &error)) {
     if (why) *why = error;

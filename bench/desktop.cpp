@@ -36,6 +36,7 @@ void BM_DesktopFrame(benchmark::State& state) {
   o.height = height;
   o.visible = false;
   o.fontPath = std::string(TIDE_SOURCE_DIR) + "/content/fonts/DejaVuSans.ttf";
+  o.skinPath = std::string(TIDE_SOURCE_DIR) + "/content/ui/skin.json";
   std::string error;
   if (!host.open(o, &error)) {
     state.SkipWithError(error.c_str());

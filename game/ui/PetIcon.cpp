@@ -11,10 +11,12 @@
 namespace {
 
 // A part stretched over the fraction [min, max] of the icon.
-engine::Image& part(engine::GameObject& icon, const char* name) {
+// The sprite names the renderer's skin shapes the parts by.
+engine::Image& part(engine::GameObject& icon, const char* name, const char* sprite) {
   auto& o = icon.world().createObject(name, &icon.transform());
   o.addComponent<engine::RectTransform>().place({0, 0}, {1, 1}, {0, 0}, {0, 0});
   auto& image = o.addComponent<engine::Image>();
+  image.sprite = sprite;
   image.raycastTarget = false;
   return image;
 }
@@ -33,12 +35,14 @@ void hide(engine::Image* image) {
 
 void PetIcon::Build() {
   engine::GameObject& icon = gameObject();
-  tail = &part(icon, "PetIconTail");
-  for (const char* n : {"PetIconEarL", "PetIconEarR"}) ears.push_back(&part(icon, n));
-  body = &part(icon, "PetIconBody");
-  head = &part(icon, "PetIconHead");
-  for (const char* n : {"PetIconEyeL", "PetIconEyeR"}) eyes.push_back(&part(icon, n));
-  for (const char* n : {"PetIconPupilL", "PetIconPupilR"}) pupils.push_back(&part(icon, n));
+  tail = &part(icon, "PetIconTail", "pet_tail");
+  for (const char* n : {"PetIconEarL", "PetIconEarR"})
+    ears.push_back(&part(icon, n, "pet_ear_round"));
+  body = &part(icon, "PetIconBody", "pet_body_box");
+  head = &part(icon, "PetIconHead", "pet_head");
+  for (const char* n : {"PetIconEyeL", "PetIconEyeR"}) eyes.push_back(&part(icon, n, "pet_eye"));
+  for (const char* n : {"PetIconPupilL", "PetIconPupilR"})
+    pupils.push_back(&part(icon, n, "pet_pupil"));
 }
 
 PetIcon& PetIcon::Show(engine::Image& icon, const PetData* data) {
@@ -68,6 +72,7 @@ PetIcon& PetIcon::Show(engine::Image& icon, const PetData* data) {
   const bool rounded = t.body != PetTemplate::Body::Box;
   const float top = rounded ? hi.y + 0.08f : hi.y;
   self->body->color = light;
+  self->body->sprite = rounded ? "pet_body_round" : "pet_body_box";
   span(self->body, lo, hi);
   self->head->color = light;
   if (rounded)
@@ -81,6 +86,7 @@ PetIcon& PetIcon::Show(engine::Image& icon, const PetData* data) {
     const float side = s == 0 ? -1.0f : 1.0f;
     engine::Image* ear = self->ears[static_cast<std::size_t>(s)];
     ear->color = dark;
+    ear->sprite = t.ears == PetTemplate::Ears::Pointy ? "pet_ear_pointy" : "pet_ear_round";
     const float ex = cx + side * half * 0.55f;
     if (t.ears == PetTemplate::Ears::Pointy)
       span(ear, {ex - 0.04f, top - 0.02f}, {ex + 0.04f, top + 0.2f});

@@ -17,6 +17,7 @@ class DesktopHost {
     int width = 1280, height = 720;
     bool visible = true;
     std::string fontPath;
+    std::string skinPath;  // the UI skin; empty draws plain rectangles
     double maximumDeltaTime = 1.0 / 3.0;
   };
 

@@ -3,22 +3,35 @@
 #include "engine/core/World.h"
 #include "engine/ui/UiRect.h"
 #include "platform/desktop/Canvas2D.h"
+#include "platform/desktop/UiSkin.h"
 
 namespace platform {
 
 // Draws the UI tree over the 3D view: root canvases in ascending sort order, each tree depth
-// first in sibling order (later siblings on top). Images draw as tinted rectangles (filled
-// images show their fill fraction), texts as coloured runs in their rectangle.
+// first in sibling order (later siblings on top). Images draw as the skin dresses their sprite
+// (rounded boxes, shadows, icons; a pressed button sinks with its children), or as tinted
+// rectangles when it has no entry; filled images show their fill fraction. Texts draw as
+// coloured runs in their rectangle, light ones outlined.
 class UiRenderer {
  public:
+  // An element as last drawn: an image's box or a text's glyphs, window pixels (y down).
+  struct Drawn {
+    engine::GameObject* object;
+    bool text;
+    engine::UiRect box;
+  };
+  void setSkin(UiSkin skin) { skin_ = std::move(skin); }
+  const UiSkin& skin() const { return skin_; }
   // Sets every root canvas's screen size to the window's, then draws.
   void draw(engine::World& world, Canvas2D& canvas, int width, int height);
-  int drawnElements() const { return drawn_; }
+  int drawnElements() const { return static_cast<int>(drawn_.size()); }
+  const std::vector<Drawn>& drawn() const { return drawn_; }
 
  private:
-  void drawObject(engine::GameObject& o, Canvas2D& canvas, float scale);
+  void drawObject(engine::GameObject& o, Canvas2D& canvas, float scale, glm::vec2 offset);
   engine::UiRect toWindow(const engine::UiRect& screen) const;  // y-up screen to y-down window
-  int drawn_ = 0;
+  UiSkin skin_;
+  std::vector<Drawn> drawn_;
   int height_ = 0;
 };
 

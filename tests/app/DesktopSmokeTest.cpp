@@ -67,6 +67,7 @@ TEST(DesktopSmoke, DrawsTheLoadingScreenThenTheGameWithItsHud) {
   platform::DesktopHost::Options o;
   o.visible = false;
   o.fontPath = cl.contentDir + "/fonts/DejaVuSans.ttf";
+  o.skinPath = cl.contentDir + "/ui/skin.json";
   bool opened;
   {
     DriverCalls driver;

@@ -106,6 +106,7 @@ TEST_F(GameAppContent, EachBrokenContentFileIsNamedAndNeverCrashesTheStart) {
       {"ui/rate.json", Need::Required},
       {"ui/settings.json", Need::Required},
       {"ui/shop.json", Need::Required},
+      {"ui/skin.json", Need::NotReadHeadless},
       {"ui/claim.json", Need::Required},
       {"ui/claim_reveal.json", Need::Required},
       {"ui/touch_controls.json", Need::Required},
