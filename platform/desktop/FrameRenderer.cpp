@@ -65,7 +65,7 @@ void FrameRenderer::render(engine::World& world, const ViewPose& view, int w, in
 }
 
 void FrameRenderer::drawTextMeshes(engine::World& world, const glm::mat4& viewProj,
-                                 const ViewPose& view, int w, int h) {
+                                   const ViewPose& view, int w, int h) {
   // Signs and floating labels: drawn at their projected point, sized by distance, far ones
   // first, before the UI so that the HUD stays on top. They are not hidden behind nearer
   // geometry. A label close to the camera stops growing at the font's baked size (and a
@@ -102,12 +102,19 @@ void FrameRenderer::drawTextMeshes(engine::World& world, const glm::mat4& viewPr
     for (const auto& r : runs) width += canvas_->measure(r.text, l.size);
     // Whole pixels: glyphs between pixels are drawn soft.
     glm::vec2 topLeft = glm::round(l.at - glm::vec2(width * 0.5f, l.size * 0.5f));
-    canvas_->rect(topLeft - glm::vec2(l.size * 0.2f),
-                  topLeft + glm::vec2(width, l.size) + glm::vec2(l.size * 0.2f),
-                  {0, 0, 0, 0.35f * l.mesh->color.a});
+    // A rounded dark plate behind, the glyphs outlined: readable over sky and walls alike.
+    Shape plate;
+    plate.center = topLeft + glm::vec2(width, l.size) * 0.5f;
+    plate.half = glm::vec2(width, l.size) * 0.5f + glm::vec2(l.size * 0.3f, l.size * 0.15f);
+    plate.radii = glm::vec4(plate.half.y);
+    plate.top = plate.bottom = {0, 0, 0, 0.35f * l.mesh->color.a};
+    canvas_->shape(plate);
+    TextStyle style;
+    style.outline = l.size * 0.07f;
+    style.outlineColor = {0.06f, 0.1f, 0.19f, 0.85f};
     glm::vec2 pen = topLeft;
     for (const auto& r : runs) {
-      canvas_->text(pen, r.text, l.size, r.color);
+      canvas_->text(pen, r.text, l.size, r.color, style);
       pen.x += canvas_->measure(r.text, l.size);
     }
   }
