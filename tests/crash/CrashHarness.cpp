@@ -1,8 +1,10 @@
 // Kills the game at random moments and checks that nothing it had committed was lost.
 //
 // Each cycle runs `tiderun --headless` on one data folder (sessions go on from each other),
-// lets it play for a random moment, freezes it (SIGSTOP), reads every stored entry through a
-// connection of its own (what is committed at that instant), then kills it with SIGKILL. After
+// lets it play for a random moment, freezes it (SIGSTOP), copies the store file and its journal
+// and reads every entry from the copy (what is committed at that instant: the copy recovers its
+// journal as the next opener will, so a commit written but not yet indexed counts, as it does
+// after the kill), then kills it with SIGKILL. After
 // the kill the store file must pass SQLite's integrity check, open as the game opens it (not set
 // aside, nothing warned), hold exactly the entries read before the kill, and the unlocked maps
 // and checkpoints must not be lower than after any earlier cycle.
@@ -40,12 +42,14 @@ struct Options {
   int minMs = 30, maxMs = 2500;
 };
 
-// Every entry as text ("kind:value"), through a connection that only reads.
+// Every entry as text ("kind:value"), through a connection of its own; `writable` for a copy,
+// whose journal recovery needs to write.
 bool readEntries(const std::string& path, std::map<std::string, std::string>& out,
-                 std::string& error) {
+                 std::string& error, bool writable = false) {
   out.clear();
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                      nullptr) != SQLITE_OK) {
     error = std::string("cannot open: ") + sqlite3_errmsg(db);
     sqlite3_close(db);
     return false;
@@ -84,7 +88,24 @@ bool integrityOk(const std::string& path, std::string& verdict) {
   return verdict == "ok";
 }
 
+// The store and its write-ahead journal as they are on disk now, read from a copy.
+bool readFrozen(const std::string& store, const std::string& scratch,
+                std::map<std::string, std::string>& out, std::string& error) {
+  const std::string copy = scratch + "/frozen.db";
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(copy + suffix, ec);
+  fs::copy_file(store, copy, ec);
+  if (!ec && fs::exists(store + "-wal")) fs::copy_file(store + "-wal", copy + "-wal", ec);
+  if (ec) {
+    error = "cannot copy: " + ec.message();
+    return false;
+  }
+  return readEntries(copy, out, error, true);
+}
+
 pid_t startGame(const Options& o, int cycle) {
+  // The child must not write out what this process still holds in its buffers.
+  std::fflush(nullptr);
   pid_t pid = fork();
   if (pid != 0) return pid;
   const std::string seed = std::to_string(o.seed * 1000 + static_cast<unsigned>(cycle));
@@ -136,6 +157,8 @@ int main(int argc, char** argv) {
     o.data = mkdtemp(tmpl.data());
   }
   const std::string store = o.data + "/store.db";
+  std::string scratchTemplate = (fs::temp_directory_path() / "tide-crash-copy-XXXXXX").string();
+  const std::string scratch = mkdtemp(scratchTemplate.data());
   std::mt19937 rng(o.seed);
   int passed = 0, failed = 0, highestMaps = 0;
   std::map<std::string, int> highestCheckpoint;
@@ -149,7 +172,7 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> before, after;
     std::string error;
     const bool existed = fs::exists(store);
-    if (existed && !readEntries(store, before, error))
+    if (existed && !readFrozen(store, scratch, before, error))
       faults.push_back("before the kill: " + error);
     kill(pid, SIGKILL);
     int status = 0;
@@ -207,5 +230,6 @@ int main(int argc, char** argv) {
       highestMaps);
   std::printf("%d passed, %d failed\n", passed, failed);
   if (ownData) fs::remove_all(o.data);
+  fs::remove_all(scratch);
   return failed == 0 ? 0 : 1;
 }
