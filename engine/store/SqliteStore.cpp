@@ -142,7 +142,7 @@ bool SqliteStore::connect(Attach& result, std::string& reason) {
   if (rc != SQLITE_OK) return sqliteFailed(rc, "cannot open", result, reason);
   sqlite3_extended_result_codes(db_, 1);
   // Another copy of the game holding the file: wait a little, then give up rather than stall.
-  sqlite3_busy_timeout(db_, 250);
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
   if (sqlite3_db_readonly(db_, "main") == 1)
     return sqliteFailed(SQLITE_READONLY, "cannot be written", result, reason);
   return true;
@@ -376,9 +376,24 @@ void SqliteStore::run(sqlite3_stmt* statement, const std::string& what) {
   sqlite3_reset(statement);
   // Unbind: the texts were bound without copying.
   sqlite3_clear_bindings(statement);
-  if (rc == SQLITE_DONE) return;
+  if (rc == SQLITE_DONE) {
+    if (failing_) {
+      failing_ = false;
+      sqlite3_busy_timeout(db_, kBusyWaitMs);
+      log_->warning("Store: writing to " + path_ + " again, after " +
+                    std::to_string(failedWrites_ - failedBefore_) + " failed writes");
+    }
+    return;
+  }
   ++failedWrites_;
-  log_->error("Store: could not " + what + " to " + path_ + ": " + sqlite3_errstr(rc));
+  if (failing_) return;
+  // Said once; and while writes fail, a write no longer waits for a file another program holds,
+  // or every write would stall a frame.
+  failing_ = true;
+  failedBefore_ = failedWrites_ - 1;
+  sqlite3_busy_timeout(db_, 0);
+  log_->error("Store: could not " + what + " to " + path_ + ": " + sqlite3_errstr(rc) +
+              "; values are kept in memory until a write succeeds");
 }
 
 void SqliteStore::flush() {

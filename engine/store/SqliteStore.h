@@ -62,7 +62,8 @@ class SqliteStore : public Store {
   bool persistent() const { return db_ != nullptr; }
   // Where an unreadable file was moved when this store opened; empty when nothing was.
   const std::string& setAsidePath() const { return setAside_; }
-  // Failed writes since opening (each also logged as an error).
+  // Failed writes since opening. The first of a run of failures is logged as an error; the
+  // first write that succeeds again says how many failed.
   long long failedWrites() const { return failedWrites_; }
 
  private:
@@ -96,6 +97,9 @@ class SqliteStore : public Store {
   sqlite3_stmt* deleteAll_ = nullptr;
   std::string setAside_;
   long long failedWrites_ = 0;
+  long long failedBefore_ = 0;  // failed writes before the current run of failures
+  bool failing_ = false;        // the latest write failed
+  static constexpr int kBusyWaitMs = 250;
 };
 
 }  // namespace engine

@@ -78,7 +78,7 @@ void RemoteConfigController::Init() {
     if (status == sdk::DependencyStatus::Available) {
       Fetch();
     } else {
-      world().log().info("Remote load failed");
+      world().log().warning("Remote load failed");
       isInit = true;
       isFetching = false;
     }
@@ -132,7 +132,7 @@ void RemoteConfigController::Reinit() {
       world().log().info("Remote Reload true");
       ReFetch();
     } else {
-      world().log().info("Remote Reload failed");
+      world().log().warning("Remote Reload failed");
       isFetching = false;
     }
   };
@@ -179,13 +179,13 @@ void RemoteConfigController::waitOver(int cycle, bool startup) {
   if (startup) {
     isInit = true;
     dependency = true;
-    world().log().info("RemoteConfig: no answer within " +
-                       std::to_string(static_cast<int>(kStartupWaitSeconds)) +
-                       " s, going on with the configured values");
+    world().log().warning("RemoteConfig: no answer within " +
+                          std::to_string(static_cast<int>(kStartupWaitSeconds)) +
+                          " s, going on with the configured values");
   } else {
-    world().log().info("RemoteConfig: no answer within " +
-                       std::to_string(static_cast<int>(kStartupWaitSeconds)) +
-                       " s on return, values unchanged");
+    world().log().warning("RemoteConfig: no answer within " +
+                          std::to_string(static_cast<int>(kStartupWaitSeconds)) +
+                          " s on return, values unchanged");
   }
 }
 

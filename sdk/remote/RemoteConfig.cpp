@@ -44,7 +44,9 @@ void RemoteConfig::fetch(double cacheExpirationSeconds, std::function<void(Fetch
   }
   if (profile_.fetch != FetchOutcome::Completed) {
     FetchOutcome outcome = profile_.fetch;
-    answerLater([outcome, done = std::move(done)] {
+    answerLater([this, outcome, done = std::move(done)] {
+      if (outcome == FetchOutcome::Faulted)
+        world_.log().warning("remote config stand-in: the fetch failed (as the profile says)");
       if (done) done(outcome);
     });
     return;

@@ -75,9 +75,13 @@ void AdmobAutoFloorManager::InitAdmob() {
         if (control->admobBanner) control->admobBanner->LoadBannerAdMob();
         control->isCanShowBanner = true;
       }
+    } else {
+      initNotice_.failed(world().log());
     }
     initAdmob = false;
   });
+  invokeRealtime("AdmobInitSilent", InitNotice::kSilentSeconds,
+                 [this] { initNotice_.checkSilent(world().log(), initAdmob); });
 }
 
 bool AdmobAutoFloorManager::GetFA() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "game/ads/mediation/DataAdmobAutoFloor.h"
+#include "game/ads/mediation/InitNotice.h"
 
 namespace sdk {
 class AdmobSdk;
@@ -60,6 +61,7 @@ class AdmobAutoFloorManager : public engine::Component {
   void RegisterInterstitialEvents(sdk::AdmobInterstitialAd& ad);
   void RegisterRewardedEvents(sdk::AdmobRewardedAd& ad);
 
+  InitNotice initNotice_{"AdMob"};
   // Callbacks do nothing once this component is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -148,6 +148,8 @@ void AdmobVsMaxMediationManager::StartMax() {
   });
   sdk->setSdkKey(maxSDK);
   sdk->initializeSdk();
+  invokeRealtime("MaxInitSilent", InitNotice::kSilentSeconds,
+                 [this] { maxNotice_.checkSilent(world().log(), initingMax); });
 }
 
 void AdmobVsMaxMediationManager::OnMaxInitialized(bool success) {
@@ -163,6 +165,7 @@ void AdmobVsMaxMediationManager::OnMaxInitialized(bool success) {
     InitSuccessMax = true;
   } else {
     InitSuccessMax = false;
+    maxNotice_.failed(world().log());
   }
   if (control) control->ManagerExistingPrivacySettings();
   initingMax = false;
@@ -187,11 +190,14 @@ void AdmobVsMaxMediationManager::StartAdmob() {
       if (typeOpenAd == 1) InitOpenAds();
     } else {
       isInit = false;
+      admobNotice_.failed(world().log());
     }
     initingAdmob = false;
   });
   sdk->initialize(
       [done](const sdk::AdmobInitializationStatus* status) { done(status != nullptr); });
+  invokeRealtime("AdmobInitSilent", InitNotice::kSilentSeconds,
+                 [this] { admobNotice_.checkSilent(world().log(), initingAdmob); });
 }
 
 void AdmobVsMaxMediationManager::RetryLater(const std::string& name, int attempt,

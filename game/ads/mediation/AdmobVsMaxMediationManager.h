@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "game/ads/mediation/InitNotice.h"
 #include "game/ads/mediation/StructID.h"
 
 namespace sdk {
@@ -136,6 +137,7 @@ class AdmobVsMaxMediationManager : public engine::Component {
   void StartMax();
   void StartAdmob();
   void OnMaxInitialized(bool success);
+  InitNotice maxNotice_{"MAX"}, admobNotice_{"AdMob"};
   void SetUpInterstitial();
   void SetUpRewarded();
   void RegisterInterstitialEvents(sdk::AdmobInterstitialAd& ad);

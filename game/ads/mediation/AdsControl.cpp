@@ -112,6 +112,12 @@ void AdsControl::StartManagers(bool reinit) {
       m.Init(c.maxSDKKey, c.idFA, c.idRW, c.idBN, c.idOpenAds, c.idOpenAdsAdmob, c.typeOpenAds,
              c.listIDAddValueFA, c.listIDAddValueRW, c.listIDAddValueBN, c.valueAdd, c.benchmarkFA,
              c.benchmarkRW);
+  } else if (c.typeMediation != 0 && c.typeMediation != unknownModeNoted_) {
+    // Said once per mode: a document that stops the ads must not pass unnoticed.
+    unknownModeNoted_ = c.typeMediation;
+    world().log().warning("Mediation mode " + std::to_string(c.typeMediation) +
+                          (c.typeMediation == 2 ? " starts no advertising network"
+                                                : " is unknown: no advertising network started"));
   }
 }
 

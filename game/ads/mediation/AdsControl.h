@@ -99,6 +99,7 @@ class AdsControl : public engine::Component {
   engine::Routine CallBanner();
 
  private:
+  int unknownModeNoted_ = 0;  // the last mode other than 0 and 1 warned about
   void ConnectRemoteConfig();
   void ReadConfiguration(const std::string& data);  // steps 1 to 4 of an initialisation
   void StartManagers(bool reinit);                  // step 5

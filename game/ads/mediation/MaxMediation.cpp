@@ -62,11 +62,14 @@ void MaxMediation::StartSdk() {
     } else {
       InitSuccessMax = false;
     }
+    if (!config.isSuccessfullyInitialized) initNotice_.failed(world().log());
     if (AdsControl::Instance) AdsControl::Instance->ManagerExistingPrivacySettings();
     initingMax = false;
   });
   max->setSdkKey(maxSDK);
   max->initializeSdk();
+  invokeRealtime("MaxInitSilent", InitNotice::kSilentSeconds,
+                 [this] { initNotice_.checkSilent(world().log(), initingMax); });
 }
 
 void MaxMediation::RetryLater(const std::string& name, int attempt, void (MaxMediation::*load)()) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/ads/mediation/InitNotice.h"
 
 namespace sdk {
 class MaxSdk;
@@ -63,6 +64,7 @@ class MaxMediation : public engine::Component {
   void LoadOpenAds();
 
  private:
+  InitNotice initNotice_{"MAX"};
   sdk::MaxSdk* sdk() const;
   void StartSdk();
   void SetUpInterstitial();

@@ -465,4 +465,27 @@ TEST_F(SqliteStoreTest, AFileHeldByAnotherWriterIsNotSetAside) {
   EXPECT_EQ(open()->getString("key399"), std::string(200, 'v'));
 }
 
+// A file the game may read but not write (another program holds its write lock): the failures
+// are said once, the values stay in memory, and the first write that works again says so.
+TEST_F(SqliteStoreTest, WritesThatFailAreSaidOnceUntilOneSucceeds) {
+  auto s = open();
+  s->setInt("cups", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  for (int i = 2; i <= 21; ++i) s->setInt("cups", i);
+  s->setString("name", "x");
+  EXPECT_EQ(s->failedWrites(), 21);
+  EXPECT_EQ(log.count("could not"), 1u);
+  EXPECT_EQ(s->getInt("cups"), 21);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  s->setInt("cups", 30);
+  EXPECT_EQ(log.count("again, after 21 failed writes"), 1u);
+  s.reset();
+  auto again = open();
+  EXPECT_EQ(again->getInt("cups"), 30);
+  EXPECT_FALSE(again->hasKey("name"));
+}
+
 }  // namespace
