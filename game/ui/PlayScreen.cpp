@@ -21,11 +21,12 @@
 #include "game/gameplay/Levels.h"
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/UiManager.h"
+#include "game/services/AnimEvent.h"
 #include "game/ui/AutoHide.h"
+#include "game/ui/ClimbHint.h"
 #include "game/ui/MobileButtonHandler.h"
 #include "game/ui/PetShop.h"
 #include "game/ui/PetShopItem.h"
-#include "game/services/AnimEvent.h"
 #include "game/ui/PopupClaim.h"
 #include "game/ui/PopupEnd.h"
 #include "game/ui/PopupRate.h"
@@ -86,6 +87,12 @@ void bindHud(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {
   ui.NoticeWave = b.object("NoticeWave");
   ui.NoticeWaveLevel = b.object("NoticeWaveLevel");
   ui.Level = b.get<engine::Text>("LevelText", "a Text");
+  engine::GameObject* hint = b.object("ClimbHint");
+  if (hint && ui.NoticeWave) {
+    s.climbHint = &ui.gameObject().addComponent<ClimbHint>();
+    s.climbHint->notice = ui.NoticeWave;
+    s.climbHint->hint = hint;
+  }
   ui.notEnough = b.object("NotEnough");
   if (ui.notEnough) ui.notEnough->addComponent<AutoHide>().seconds = PlayScreen::kNotEnoughSeconds;
   ui.addCupsWin = b.get<engine::CanvasGroup>("AddCupsWin", "a group");
@@ -104,7 +111,6 @@ void bindHud(UiLayoutBinder& b, PlayScreen& s, UiManager& ui) {
   b.object("RaceBar");
   for (int k = 0; k < PlayScreen::kRaceMarkers; ++k)
     b.get<engine::Image>("RaceMarker" + std::to_string(k), "an Image");
-  (void)s;
 }
 
 // The shared parts of an animated panel: the backdrop's group, the panel and its group.

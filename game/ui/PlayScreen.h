@@ -14,6 +14,7 @@ class GameObject;
 class World;
 }  // namespace engine
 
+class ClimbHint;
 class Levels;
 class PetsControl;
 class TouchInputHandler;
@@ -67,6 +68,7 @@ struct PlayScreen {
   PetInventory* petInventory = nullptr;
   PetShop* petShop = nullptr;
   PopupClaim* popupClaim = nullptr;
+  ClimbHint* climbHint = nullptr;            // the first map's climb hint, on the UiManager
   engine::GameObject* input = nullptr;       // the touch controls
   TouchInputHandler* touch = nullptr;        // their input source, on `input`
   engine::GameObject* blueScreen = nullptr;  // the in-water overlay
