@@ -399,9 +399,26 @@ void buildMap(engine::World& world, Build& b, int index) {
       wave.colliders.push_back(&box);
     }
     if (!v.colliders.empty()) {
-      auto& shape = o.addComponent<engine::ShapeRenderer>(engine::Shape::Box, v.colliders[0].size,
+      // Drawn a little inside its volume, its bottom off the floor and its sides off the rails,
+      // which would otherwise flicker in stripes where they meet; a side against the next
+      // volume stays, or the floor would show through the seam.
+      const auto& c = v.colliders[0];
+      const float lo = v.position.z + c.center.z - c.size.z * 0.5f;
+      const float hi = v.position.z + c.center.z + c.size.z * 0.5f;
+      bool loShared = false, hiShared = false;
+      for (const auto& other : m.waves.volumes) {
+        if (&other == &v || other.colliders.empty()) continue;
+        const auto& oc = other.colliders[0];
+        const float oLo = other.position.z + oc.center.z - oc.size.z * 0.5f;
+        const float oHi = other.position.z + oc.center.z + oc.size.z * 0.5f;
+        loShared = loShared || std::abs(oHi - lo) < 0.01f;
+        hiShared = hiShared || std::abs(oLo - hi) < 0.01f;
+      }
+      const float bottom = 0.02f, sideLo = loShared ? 0 : 0.05f, sideHi = hiShared ? 0 : 0.05f;
+      const glm::vec3 size = glm::max(c.size - glm::vec3(0, bottom, sideLo + sideHi), 0.01f);
+      auto& shape = o.addComponent<engine::ShapeRenderer>(engine::Shape::Box, size,
                                                           glm::vec4(0.2f, 0.5f, 1.0f, 0.45f));
-      shape.center = v.colliders[0].center;
+      shape.center = c.center + glm::vec3(0, bottom * 0.5f, (sideLo - sideHi) * 0.5f);
       shape.castShadow = false;
       shape.setEnabled(false);
       wave.shape = &shape;

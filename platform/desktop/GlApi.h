@@ -57,6 +57,7 @@ struct GlApi {
   X(PFNGLTEXIMAGE3DPROC, TexImage3D)                                     \
   X(PFNGLTEXSUBIMAGE3DPROC, TexSubImage3D)                               \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                               \
+  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                             \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                               \
   X(PFNGLCULLFACEPROC, CullFace)                                         \
   X(PFNGLFRONTFACEPROC, FrontFace)                                       \

@@ -181,7 +181,9 @@ bool SceneRenderer::init(bool gles, std::string* error) {
       static_cast<std::size_t>(kTextureWidth) * kTextureHeight * kTextureLayers * 4, 255);
   gl_.TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureWidth, kTextureHeight, kTextureLayers, 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-  gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  // Mipmapped: water and posters seen at a slant or from afar would shimmer in stripes.
+  gl_.GenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -221,6 +223,7 @@ float SceneRenderer::layerFor(const engine::TextureArt& art) {
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl_.TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, pick, kTextureWidth, kTextureHeight, 1, GL_RGBA,
                     GL_UNSIGNED_BYTE, flipped.data());
+  gl_.GenerateMipmap(GL_TEXTURE_2D_ARRAY);
   return static_cast<float>(pick);
 }
 
