@@ -78,7 +78,7 @@ void RemoteConfigController::Init() {
     if (status == sdk::DependencyStatus::Available) {
       Fetch();
     } else {
-      world().log().warning("Remote load failed");
+      sayFault("Remote load failed");
       isInit = true;
       isFetching = false;
     }
@@ -109,6 +109,7 @@ void RemoteConfigController::Fetch() {
           }
         } else {
           world().log().info("Fetch completed");
+          lastFault_.clear();
           IsFetch = true;
         }
         // Keys are read once the activation has answered, so they see the fetched values.
@@ -132,7 +133,7 @@ void RemoteConfigController::Reinit() {
       world().log().info("Remote Reload true");
       ReFetch();
     } else {
-      world().log().warning("Remote Reload failed");
+      sayFault("Remote Reload failed");
       isFetching = false;
     }
   };
@@ -160,6 +161,7 @@ void RemoteConfigController::ReFetch() {
           }
         } else {
           world().log().info("ReFetch completed");
+          lastFault_.clear();
           IsFetch = true;
         }
         remote()->activate(guarded(std::function<void(bool)>([this, cycle](bool) {
@@ -179,14 +181,25 @@ void RemoteConfigController::waitOver(int cycle, bool startup) {
   if (startup) {
     isInit = true;
     dependency = true;
-    world().log().warning("RemoteConfig: no answer within " +
-                          std::to_string(static_cast<int>(kStartupWaitSeconds)) +
-                          " s, going on with the configured values");
+    sayFault("RemoteConfig: no answer within " +
+             std::to_string(static_cast<int>(kStartupWaitSeconds)) +
+             " s, going on with the configured values");
   } else {
-    world().log().warning("RemoteConfig: no answer within " +
-                          std::to_string(static_cast<int>(kStartupWaitSeconds)) +
-                          " s on return, values unchanged");
+    sayFault("RemoteConfig: no answer within " +
+             std::to_string(static_cast<int>(kStartupWaitSeconds)) +
+             " s on return, values unchanged");
   }
+}
+
+void RemoteConfigController::sayFault(const std::string& text) {
+  // Each return to the foreground meets the same fault again: a warning the first time, until
+  // an answer comes.
+  if (text == lastFault_) {
+    world().log().info(text);
+    return;
+  }
+  lastFault_ = text;
+  world().log().warning(text);
 }
 
 void RemoteConfigController::onApplicationFocus(bool focus) {

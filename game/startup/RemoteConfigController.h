@@ -118,6 +118,8 @@ class RemoteConfigController : public engine::Component {
   void applyText(const char* key, std::string& field);
   void applyInt(const char* key, std::int32_t& field);
   void waitOver(int cycle, bool startup);
+  void sayFault(const std::string& text);
+  std::string lastFault_;  // the latest fault warned about, until an answer comes
   // Wraps a service answer so that it is dropped once this component is gone.
   template <class... A>
   std::function<void(A...)> guarded(std::function<void(A...)> fn);

@@ -45,8 +45,10 @@ void RemoteConfig::fetch(double cacheExpirationSeconds, std::function<void(Fetch
   if (profile_.fetch != FetchOutcome::Completed) {
     FetchOutcome outcome = profile_.fetch;
     answerLater([this, outcome, done = std::move(done)] {
-      if (outcome == FetchOutcome::Faulted)
-        world_.log().warning("remote config stand-in: the fetch failed (as the profile says)");
+      if (outcome == FetchOutcome::Faulted) {
+        lastError_ = "the fetch failed (as the profile says)";
+        sayFault();
+      }
       if (done) done(outcome);
     });
     return;
@@ -144,10 +146,21 @@ void RemoteConfig::takeAnswer(Answer answer) {
 void RemoteConfig::finishFetch(bool ok, std::function<void(FetchOutcome)> done) {
   if (ok) {
     lastError_.clear();
+    lastSaid_.clear();
   } else {
-    world_.log().warning("remote config stand-in: " + lastError_);
+    sayFault();
   }
   if (done) done(ok ? FetchOutcome::Completed : FetchOutcome::Faulted);
+}
+
+void RemoteConfig::sayFault() {
+  // The same fault on every return to the foreground is said once, until a fetch succeeds.
+  if (lastError_ == lastSaid_) {
+    world_.log().info("remote config stand-in: " + lastError_);
+    return;
+  }
+  lastSaid_ = lastError_;
+  world_.log().warning("remote config stand-in: " + lastError_);
 }
 
 void RemoteConfig::acceptValues(RemoteDocument::Values values) {

@@ -75,6 +75,7 @@ class RemoteConfig {
   void takeAnswer(Answer answer);
   void acceptValues(RemoteDocument::Values values);
   void finishFetch(bool ok, std::function<void(FetchOutcome)> done);
+  void sayFault();
   void answerLater(std::function<void()> fn);
 
   engine::World& world_;
@@ -86,6 +87,7 @@ class RemoteConfig {
   int sourceReads_ = 0;
   mutable std::vector<std::string> keysRead_;
   std::string lastError_;
+  std::string lastSaid_;  // the fault last warned about, until a fetch succeeds
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // At most one request at a time: fetches asked while it runs wait for its answer.
   std::atomic<int> inFlight_{0};

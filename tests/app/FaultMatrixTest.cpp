@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -313,13 +314,15 @@ TEST_P(FaultMatrix, StartUpBoundedNothingStuckNothingLost) {
       [&] { return !app.covered() && !(ads && ads->BlockAds && ads->BlockAds->activeSelf()); }, 60))
       << "an ad or the block overlay stayed up";
 
-  // The fault was said as a warning or an error (stderr folds its repeats).
+  // The fault was said as a warning or an error, and once: a fault met again on each return
+  // to the foreground is not said again.
   if (fault.said) {
-    bool said = false;
+    std::map<std::string, int> said;
     for (const auto& line : world.log().history())
-      said |=
-          line.level != engine::LogLevel::Info && line.text.find(fault.said) != std::string::npos;
-    EXPECT_TRUE(said) << fault.said;
+      if (line.level != engine::LogLevel::Info && line.text.find(fault.said) != std::string::npos)
+        ++said[line.text];
+    EXPECT_FALSE(said.empty()) << fault.said;
+    for (const auto& [text, times] : said) EXPECT_EQ(times, 1) << text;
   }
 
   if (auto* presenter = world.service<sdk::HeadlessAdPresenter>()) {
