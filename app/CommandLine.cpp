@@ -44,6 +44,10 @@ const char* CommandLine::usage() {
          "  --version                print the version and the commit, and exit\n"
          "  -h, --help               print this help, and exit\n"
          "\n"
+         "  tiderun simulate ...     many headless sessions under one remote document (--help)\n"
+         "  tiderun report ...       one HTML page from simulate's results, or A/B (--help)\n"
+         "  tiderun export ...       the event log as analytics warehouse rows (--help)\n"
+         "\n"
          "Exit status: 0 success, 1 a failed run, 2 a usage error.\n";
 }
 

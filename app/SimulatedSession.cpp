@@ -55,6 +55,24 @@ std::uint64_t SessionSeed(std::uint64_t baseSeed, int index) {
   return (x ^ (x >> 31)) & 0x7fffffffffffffffull;
 }
 
+json::Json ShowRows(const std::vector<sdk::AdMarketLedger::Show>& shows) {
+  json::Json rows = json::Json::array();
+  for (const auto& s : shows)
+    rows.push_back({{"t", s.gameTime},
+                    {"rt", s.realTime},
+                    {"network", s.network},
+                    {"format", s.format},
+                    {"unit", s.unit},
+                    {"placement", s.placement},
+                    {"displayed", s.displayed},
+                    {"failure", s.failure},
+                    {"revenue", s.revenue},
+                    {"best", s.bestRevenue},
+                    {"best_network", s.bestNetwork},
+                    {"best_unit", s.bestUnit}});
+  return rows;
+}
+
 json::Json RunSimulatedSession(const SimulationSettings& settings, int index) {
   const std::uint64_t seed = SessionSeed(settings.seed, index);
   json::Json record = {{"index", index}, {"seed", seed}};
@@ -136,21 +154,7 @@ json::Json RunSimulatedSession(const SimulationSettings& settings, int index) {
   }
   record["units"] = unitRows;
   record["revenue_usd"] = revenue;
-  json::Json showRows = json::Json::array();
-  for (const auto& s : shows)
-    showRows.push_back({{"t", s.gameTime},
-                        {"rt", s.realTime},
-                        {"network", s.network},
-                        {"format", s.format},
-                        {"unit", s.unit},
-                        {"placement", s.placement},
-                        {"displayed", s.displayed},
-                        {"failure", s.failure},
-                        {"revenue", s.revenue},
-                        {"best", s.bestRevenue},
-                        {"best_network", s.bestNetwork},
-                        {"best_unit", s.bestUnit}});
-  record["shows"] = showRows;
+  record["shows"] = ShowRows(shows);
   json::Json bannerRows = json::Json::array();
   for (const auto& b : banners) bannerRows.push_back({b.gameTime, b.revenue});
   record["banners"] = bannerRows;

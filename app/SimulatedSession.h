@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/util/Json.h"
+#include "sdk/ads/AdMarketLedger.h"
 
 // What every session of a simulation shares.
 struct SimulationSettings {
@@ -31,4 +33,7 @@ std::uint64_t SessionSeed(std::uint64_t baseSeed, int index);
 // On a start-up failure it answers {"index", "seed", "error"}. Runs in the calling process:
 // the game's components are reached through process-wide Instance fields, so sessions of one
 // process must run one after another.
+// The "shows" rows of a record, from the ledger's full-screen shows.
+engine::json::Json ShowRows(const std::vector<sdk::AdMarketLedger::Show>& shows);
+
 engine::json::Json RunSimulatedSession(const SimulationSettings& settings, int index);

@@ -3,7 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <optional>
 
+#include "app/SimulatedSession.h"
+#include "engine/core/World.h"
+#include "sdk/ads/AdMarketLedger.h"
+#include "sdk/ads/AdmobInterstitialAd.h"
+#include "sdk/ads/AdmobSdk.h"
+#include "sdk/ads/HeadlessAdPresenter.h"
+#include "sdk/ads/MaxSdk.h"
+#include "tests/sdk/ads/AdTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 using engine::json::Json;
@@ -92,4 +102,72 @@ TEST(Report, FiguresAndThePairedDifferenceOfTwoRuns) {
 
   const std::string html = RenderReportHtml({{"a", f}}, "/* chart library </script> */");
   EXPECT_NE(html.find("<\\/script> */"), std::string::npos) << "inlined text cannot end a script";
+}
+
+// Two networks with fixed prices and known ready times, shown through the ledger, turned into a
+// session's rows and read by the report: the ratio is the paid over the best ready at each show.
+TEST(Report, OracleRatioOfATinyHandMadeMarket) {
+  auto profile = [](const char* text) {
+    std::string error;
+    auto p = sdk::AdNetworkProfile::fromText(text, &error);
+    EXPECT_TRUE(p) << error;
+    return p ? *p : sdk::AdNetworkProfile{};
+  };
+  engine::World world;
+  world.emplaceService<sdk::AdMarketLedger>();
+  sdk::HeadlessAdPresenter presenter{world};
+  sdk::MaxSdk max(world, profile(R"({"init": {"latency": 0.1}, "defaults": {"bidMean": 6,
+      "bidSpread": 0, "loadLatency": 1, "displayFailureRate": 0, "closeAfter": 1,
+      "user": {"seconds": 1}}, "units": {"max-12": {"bidMean": 12, "loadLatency": 20}}})"),
+                  presenter);
+  sdk::AdmobSdk admob(world, profile(R"({"init": {"latency": 0.1}, "defaults": {"bidMean": 2,
+      "bidSpread": 0, "loadLatency": 1, "displayFailureRate": 0, "closeAfter": 1,
+      "user": {"seconds": 1}}, "units": {"admob-4": {"bidMean": 4}}})"),
+                      presenter);
+  max.initializeSdk();
+  admob.initialize([](const sdk::AdmobInitializationStatus*) {});
+  runFor(world, 0.2);
+  std::vector<std::shared_ptr<sdk::AdmobInterstitialAd>> ads;
+  auto load = [&](const std::string& unit) {
+    admob.loadInterstitialAd(
+        unit, {},
+        [&](std::shared_ptr<sdk::AdmobInterstitialAd> ad, std::optional<sdk::AdmobAdError>) {
+          if (ad) ads.push_back(ad);
+        });
+  };
+  max.loadInterstitial("max-6");
+  max.loadInterstitial("max-12");  // ready 20 s from now
+  load("admob-2");
+  load("admob-4");
+  runFor(world, 2);
+  ASSERT_EQ(ads.size(), 2u);
+  ads[0]->show();  // $2 while MAX's $6 is ready
+  runFor(world, 3);
+  max.showInterstitial("max-6");  // the best itself
+  runFor(world, 3);
+  ads[1]->show();  // $4, the only ad left: the shown $6 no longer counts
+  runFor(world, 3);
+  load("admob-4");
+  runFor(world, 15);
+  ASSERT_TRUE(max.isInterstitialReady("max-12"));
+  ASSERT_EQ(ads.size(), 3u);
+  ads[2]->show();  // $4 while MAX's $12 is ready
+  runFor(world, 3);
+
+  const Json merged = {
+      {"seconds", 60.0},
+      {"results", Json::array({{{"index", 0},
+                                {"revenue_usd", 0.016},
+                                {"shows", ShowRows(world.service<sdk::AdMarketLedger>()->shows())},
+                                {"banners", Json::array()},
+                                {"units", Json::array()},
+                                {"progression", Json::array()},
+                                {"unlocks", Json::array()}}})}};
+  ASSERT_EQ(merged["results"][0]["shows"].size(), 4u);
+  const Json f = AnalyseSimulation(merged, "tiny");
+  // Paid 2 + 6 + 4 + 4 of attainable 6 + 6 + 4 + 12 (dollars per thousand).
+  EXPECT_NEAR(f["oracle"]["ratio"].get<double>(), 16.0 / 28.0, 1e-9);
+  EXPECT_NEAR(f["oracle"]["paid"].get<double>(), 0.016, 1e-12);
+  EXPECT_NEAR(f["oracle"]["attainable"].get<double>(), 0.028, 1e-12);
+  EXPECT_NEAR(f["oracle"]["by_format"]["interstitial"].get<double>(), 16.0 / 28.0, 1e-9);
 }
