@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/store/SqliteStore.h"
 #include "game/economy/PetsControl.h"
+#include "game/economy/TriggerAds.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/RealTimePacer.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
@@ -50,6 +51,10 @@ SessionSummary HeadlessSession::run() {
 
   const ScriptedPlayer::Tally& t = bot.tally();
   s.inventory_opened = t.inventoryOpened;
+  s.eggs_bought = t.eggsBought;
+  s.eggs_rewarded = t.eggsRewarded;
+  s.settings_opened = t.settingsOpened;
+  for (TriggerAds* pad : world.findObjectsOfType<TriggerAds>(true)) s.speed_pad_grants += pad->grants;
   if (const PetsControl* pets = PetsControl::instance) {
     for (const auto& [id, count] : pets->ownedPets) s.pets_owned += count;
     s.pets_equipped = static_cast<int>(pets->usingPetsInstance.size());

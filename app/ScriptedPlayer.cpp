@@ -15,8 +15,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PointerEvent.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/placements/AdsManager.h"
+#include "game/economy/PointControl.h"
+#include "game/economy/TriggerAds.h"
 #include "game/economy/PetsControl.h"
 #include "game/gameplay/AIPosClimb.h"
 #include "game/gameplay/AIsControl.h"
@@ -32,6 +36,11 @@
 #include "game/gameplay/Wave.h"
 #include "game/gameplay/WavesControl.h"
 #include "game/ui/MobileButtonHandler.h"
+#include "game/ui/PetShop.h"
+#include "game/ui/PopupClaim.h"
+#include "game/ui/PopupSetting.h"
+#include "game/ui/SliderPro.h"
+#include "game/ui/TriggerPetShop.h"
 #include "game/ui/PetInventory.h"
 #include "game/ui/PetInventoryItem.h"
 #include "game/ui/PopupEnd.h"
@@ -63,6 +72,16 @@ constexpr double kScreenStuck = 10.0;       // real seconds an answered screen m
 constexpr float kGoBackChance = 0.15f;      // chance to walk back through the previous portal
 constexpr double kGoBackPause = 150.0;      // game seconds between two walks back
 constexpr float kAtSpawn = 2.0f;            // this near the spawn a walk to a portal may start
+constexpr float kSpotPause = 60.0f;         // game seconds, about, between two walks to a spot
+constexpr float kEggChance = 0.7f;          // to the egg, when the cups buy it
+constexpr float kFreeEggChance = 0.12f;     // to the egg for a free one, when an ad is ready
+constexpr float kPadChance = 0.3f;          // to the speed pad, when an ad is ready
+constexpr float kSpotMiddle = 1.4f;         // this near a spot's middle counts as arrived
+constexpr float kStandingSpeed = 3.0f;      // units/s: slower than this counts as standing
+constexpr float kSpotTopSpeed = 20.0f;      // units/s: faster, the player glides far past a spot
+constexpr double kSpotGiveUp = 40.0;        // game seconds a walk to a spot may take
+constexpr float kPadStepOff = 4.0f;         // off the pad this far between two offers
+constexpr int kPadVisits = 3;               // offers taken on one walk to a pad, at most
 
 float flatDistance(glm::vec3 a, glm::vec3 b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -114,6 +133,7 @@ void ScriptedPlayer::update() {
   }
   maybeTakeSpeed();
   maybeOpenInventory();
+  maybeOpenSettings();
   play();
 }
 
@@ -125,6 +145,7 @@ bool ScriptedPlayer::bind() {
   if (pc->curChar != character_ || pc->input != input_) {
     character_ = pc->curChar;
     input_ = pc->input;
+    settings_ = nullptr;  // another game scene
     body_ = character_->body();
     steer_ = character_->gameObject().getComponent<engine::CharacterInput>();
     touch_ = dynamic_cast<TouchInputHandler*>(pc->input);
@@ -206,7 +227,10 @@ bool ScriptedPlayer::retryAnswer() {
 }
 
 bool ScriptedPlayer::answerScreens() {
-  if (answerRate() || answerUnlock() || answerDied() || answerInventory()) return true;
+  if (answerRate() || answerUnlock() || answerDied() || answerInventory() || answerClaim() ||
+      answerShop() || answerSettings()) {
+    return true;
+  }
   screen_ = nullptr;
   answer_ = nullptr;
   return false;
@@ -469,6 +493,7 @@ void ScriptedPlayer::play() {
   releaseJumpWhenDue(now);
   hopOverMud();
   if (escapeWave(map, pos, now)) return;
+  maybeWalkToSpot(map, pos, now);
   maybeWalkToPortal(map, pos, now);
   if (walkOffTower(map, pos)) return;
   runToGoal(map, pos);
@@ -476,7 +501,9 @@ void ScriptedPlayer::play() {
 
 void ScriptedPlayer::watchWave(const LevelControl& map, glm::vec3 pos, double now) {
   const bool threat = waveThreat(map, pos);
-  if (threat && (mode_ == Mode::Run || mode_ == Mode::GoBack || mode_ == Mode::GoNext)) {
+  // A walk to a portal or a spot goes on once the wave has gone by.
+  if (threat && (mode_ == Mode::Run || mode_ == Mode::GoBack || mode_ == Mode::GoNext ||
+                 mode_ == Mode::GoEgg || mode_ == Mode::GoPad)) {
     climb_ = pickClimb(map, pos);
     if (onHighGround(pos)) {
       // Already on top of a tower, above any wave: stay there.
@@ -521,6 +548,8 @@ bool ScriptedPlayer::escapeWave(const LevelControl& map, glm::vec3 pos, double n
     case Mode::Run:
     case Mode::GoBack:
     case Mode::GoNext:
+    case Mode::GoEgg:
+    case Mode::GoPad:
       break;
   }
   return false;
@@ -586,6 +615,42 @@ bool ScriptedPlayer::walkOffTower(const LevelControl& map, glm::vec3 pos) {
 }
 
 void ScriptedPlayer::runToGoal(const LevelControl& map, glm::vec3 pos) {
+  engine::CharacterTrigger* spot = mode_ == Mode::GoEgg   ? static_cast<engine::CharacterTrigger*>(egg_)
+                                   : mode_ == Mode::GoPad ? pad_
+                                                          : nullptr;
+  if (spot && (world().time().time - spotSince_ > kSpotGiveUp ||
+               PlayerControl::instance->GetSpeed() > kSpotTopSpeed)) {
+    // Taking too long, or too fast now (a pad's grant): on with the run.
+    leaveSpot();
+    spot = nullptr;
+  }
+  if (spot) {
+    glm::vec3 target = spot->transform().position();
+    target.y = pos.y;
+    if (pad_ && padStepOff_) {
+      // Off the pad towards the middle of the strip, to step onto it again.
+      target.z += target.z > map.transform().position().z ? -kPadStepOff : kPadStepOff;
+      if (flatDistance(pos, target) < kCornerReached) padStepOff_ = false;
+    } else if (spot->contains(*body_) && (mode_ == Mode::GoPad || standsInEgg(pos))) {
+      // Arrived, and the spot's screen or offer has had its turn. One of two ads watched on
+      // a pad: off and on again for the next; otherwise on.
+      if (pad_ && pad_->adsNow > 0 && padVisits_ < kPadVisits) {
+        padStepOff_ = true;
+        ++padVisits_;
+      } else {
+        leaveSpot();
+      }
+    }
+    if (mode_ == Mode::GoEgg) {
+      walkIntoEgg(pos, target);
+      return;
+    }
+    if (mode_ == Mode::GoPad) {
+      steerTowards(pos, target);
+      checkStuck(pos);
+      return;
+    }
+  }
   const Portals& portals = portalsOf(map);
   const std::optional<glm::vec3>& behind = mode_ == Mode::GoNext   ? portals.next
                                            : mode_ == Mode::GoBack ? portals.previous
@@ -646,6 +711,192 @@ void ScriptedPlayer::maybeWalkToPortal(const LevelControl& map, glm::vec3 pos, d
     lastGoBack_ = now;
     if (random_.value01() < kGoBackChance) walk_ = mode_ = Mode::GoBack;
   }
+}
+
+void ScriptedPlayer::maybeWalkToSpot(const LevelControl& map, glm::vec3 pos, double now) {
+  if (mode_ != Mode::Run || walk_ != Mode::Run || !map.posSpawn || now < nextSpot_ ||
+      flatDistance(pos, map.posSpawn->position()) >= kAtSpawn)
+    return;
+  nextSpot_ = now + random_.rangeFloat(kSpotPause * 0.5f, kSpotPause * 1.5f);
+  TriggerPetShop* egg = map.gameObject().getComponentInChildren<TriggerPetShop>();
+  TriggerAds* pad = map.gameObject().getComponentInChildren<TriggerAds>();
+  const bool rewardedReady = AdsControl::Instance && AdsControl::Instance->CheckRW();
+  const int cups = PointControl::Instance ? PointControl::Instance->cups : 0;
+  // Too fast, a spot cannot be stood in, only run through again and again.
+  const bool slow = PlayerControl::instance->GetSpeed() <= kSpotTopSpeed;
+  pad_ = pad && slow && rewardedReady && random_.value01() < kPadChance ? pad : nullptr;
+  const float roll = random_.value01();
+  egg_ = egg && PetsControl::instance && PetsControl::instance->petShop &&
+                 slow &&
+                 ((cups >= egg->value && roll < kEggChance) ||
+                  (rewardedReady && roll < kFreeEggChance))
+             ? egg
+             : nullptr;
+  // The egg first, then the pad: its grant is a speed at which no one stops in an egg.
+  if (pad_) {
+    padStepOff_ = false;
+    padVisits_ = 0;
+    ++tally_.speedPads;
+  }
+  eggDone_ = false;
+  if (pad_ || egg_) {
+    walk_ = mode_ = egg_ ? Mode::GoEgg : Mode::GoPad;
+    gliding_ = false;
+    spotSince_ = now;
+    path_.clear();
+  }
+}
+
+bool ScriptedPlayer::standsInEgg(glm::vec3 pos) const {
+  // Still gliding on (a granted speed is fast), the player would leave the spot and the shop.
+  return egg_ && flatDistance(pos, egg_->transform().position()) < kSpotMiddle &&
+         glm::length(body_->velocity()) < kStandingSpeed;
+}
+
+void ScriptedPlayer::walkIntoEgg(glm::vec3 pos, glm::vec3 egg) {
+  const glm::vec3 v = body_->velocity();
+  const float moving = glm::length(glm::vec2(v.x, v.z));
+  // Steering runs at full speed at once; only letting go slows the player down, so it lets go
+  // where the glide ends in the egg, and waits for the glide to end.
+  if (gliding_ && moving > kStandingSpeed) {
+    setStick(glm::vec2(0.0f));
+    return;
+  }
+  gliding_ = false;
+  const float speed = PlayerControl::instance->GetSpeed();
+  const float glide = speed * speed / (2 * body_->deceleration) + speed / 60;
+  const glm::vec2 to(egg.x - pos.x, egg.z - pos.z);
+  if (glm::length(to) <= glide + kSpotMiddle * 0.5f && moving > 0.5f * speed) {
+    // Heading at the egg: how far to the side of its middle the glide would pass.
+    const float aside = std::abs(to.x * v.z - to.y * v.x) / moving;
+    if (aside < kSpotMiddle * 0.5f) {
+      gliding_ = true;
+      setStick(glm::vec2(0.0f));
+      return;
+    }
+  }
+  steerTowards(pos, egg);
+  checkStuck(pos);
+}
+
+void ScriptedPlayer::leaveSpot() {
+  if (mode_ == Mode::GoEgg && pad_) {
+    // The egg done, on to the pad.
+    egg_ = nullptr;
+    gliding_ = false;
+    walk_ = mode_ = Mode::GoPad;
+    path_.clear();
+    return;
+  }
+  // Done here: on through the next-map portal when a higher map is open, else to the end.
+  const bool onward = Levels::Instance->isCanGoNext() && !cameBack_;
+  walk_ = mode_ = onward ? Mode::GoNext : Mode::Run;
+  pad_ = nullptr;
+  egg_ = nullptr;
+  gliding_ = false;
+  path_.clear();
+}
+
+bool ScriptedPlayer::answerShop() {
+  PetShop* shop = PetsControl::instance ? PetsControl::instance->petShop : nullptr;
+  if (!shown(shop)) return false;
+  // Walking in: on to the egg's middle first, or the shop would close again at the edge.
+  if (mode_ == Mode::GoEgg && egg_) {
+    if (!standsInEgg(body_->transform().position())) return false;
+    leaveSpot();  // arrived: the shop now, then on
+  }
+  if (answer_ && screen_ == shop) return retryAnswer();
+  if (!reactTo(shop, 0.8, 2.0)) return true;
+  auto close = [this, shop] {
+    return press(world().find("ButtonClose"), [shop] { shop->ButtonClose(); });
+  };
+  const int cups = PointControl::Instance ? PointControl::Instance->cups : 0;
+  if (eggDone_) return give(close);
+  eggDone_ = true;
+  if (cups >= shop->value)
+    return give([this, shop] {
+      if (!press(world().find("ButtonRoll"), [shop] { shop->ButtonRoll(); })) return false;
+      ++tally_.eggsBought;
+      eggRewarded_ = false;
+      return true;
+    });
+  if (AdsControl::Instance && AdsControl::Instance->CheckRW())
+    return give([this, shop] {
+      if (!press(world().find("ButtonRewardRoll"), [shop] { shop->ButtonRewardRoll(); }))
+        return false;
+      eggRewarded_ = true;
+      return true;
+    });
+  return give(close);
+}
+
+bool ScriptedPlayer::answerClaim() {
+  PetShop* shop = PetsControl::instance ? PetsControl::instance->petShop : nullptr;
+  PopupClaim* claim = shop ? shop->popupClaim : nullptr;
+  if (!shown(claim)) return false;
+  if (answer_ && screen_ == claim) return retryAnswer();
+  if (screen_ != claim && eggRewarded_) {
+    // The reward was earned: the pet is hatching.
+    ++tally_.eggsRewarded;
+    eggRewarded_ = false;
+  }
+  // Long enough to watch the egg open.
+  if (!reactTo(claim, 2.0, 3.5)) return true;
+  return give(
+      [this, claim] { return press(world().find("BtnClaim"), [claim] { claim->Hide(); }); });
+}
+
+void ScriptedPlayer::maybeOpenSettings() {
+  const double now = world().time().time;
+  if (settingsDone_) return;
+  if (settingsAt_ == 0) settingsAt_ = now + random_.rangeFloat(20, 90);
+  if (now < settingsAt_ || mode_ != Mode::Run) return;
+  PopupSetting* popup = settingsPopup();
+  if (!popup || !popup->pauseButton) return;
+  if (press(&popup->pauseButton->gameObject(), [popup] { popup->Open(); })) {
+    settingsDone_ = true;
+    ++tally_.settingsOpened;
+  }
+}
+
+PopupSetting* ScriptedPlayer::settingsPopup() {
+  if (!settings_) settings_ = world().findObjectOfType<PopupSetting>(true);
+  return settings_;
+}
+
+bool ScriptedPlayer::answerSettings() {
+  PopupSetting* popup = settingsPopup();
+  if (!shown(popup)) return false;
+  if (!popup->IsOpen()) return true;  // on its way out
+  if (answer_ && screen_ == popup) return retryAnswer();
+  if (!reactTo(popup, 1.0, 2.5)) return true;
+  SliderPro* sliders[] = {popup->sens, popup->music, popup->fx};
+  SliderPro* slider = sliders[random_.rangeInt(0, 2)];
+  // Not far from where it stands: a player tunes a setting, it does not throw it away.
+  if (slider) dragSlider(*slider, std::clamp(slider->Value() + random_.rangeFloat(-0.3f, 0.3f), 0.1f, 1.0f));
+  return give([this, popup] {
+    return press(world().find("BtnCloseSetting"), [popup] { popup->Close(); });
+  });
+}
+
+void ScriptedPlayer::dragSlider(SliderPro& slider, float to) {
+  auto* events = world().system<engine::UiEventSystem>();
+  auto* rect = slider.gameObject().getComponent<engine::RectTransform>();
+  if (!events || !rect) return;
+  const engine::UiRect r = rect->screenRect();
+  auto at = [&r](float f) { return glm::vec2(r.min.x + f * r.size().x, r.center().y); };
+  const glm::vec2 from = at(slider.Value());
+  // Only where the finger lands on the slider (a screen of no size has nothing under it).
+  engine::GameObject* hit = events->raycast(from);
+  bool onSlider = false;
+  for (engine::Transform* t = hit ? &hit->transform() : nullptr; t && !onSlider; t = t->parent())
+    onSlider = t == &slider.transform();
+  if (!onSlider) return;
+  const int finger = 7;  // not the mouse, not a touch the controls hold
+  events->pointerDown(finger, from);
+  events->pointerMove(finger, at((slider.Value() + to) * 0.5f));
+  events->pointerMove(finger, at(to));
+  events->pointerUp(finger, at(to));
 }
 
 void ScriptedPlayer::steerTowards(glm::vec3 pos, glm::vec3 goal) {

@@ -19,7 +19,13 @@ class NavMesh;
 class AIPosClimb;
 class Character;
 class LevelControl;
+class PetShop;
+class PopupClaim;
+class PopupSetting;
+class SliderPro;
 class TouchInputHandler;
+class TriggerAds;
+class TriggerPetShop;
 
 // A scripted player for headless sessions. It plays the game scene the way a person does,
 // through the touch controls and the screens' buttons only: it steers the joystick along the
@@ -60,6 +66,10 @@ class ScriptedPlayer : public engine::Component {
     int petsEquipBest = 0;    // Equip Best presses
     int petsEquipped = 0;     // single copies equipped with the Equip button
     int petsDeleted = 0;      // copies deleted
+    int eggsBought = 0;       // eggs bought with cups
+    int eggsRewarded = 0;     // eggs hatched by a rewarded ad
+    int speedPads = 0;        // walks onto a speed pad
+    int settingsOpened = 0;   // settings popup openings
   };
 
   std::uint64_t seed = 1;  // set before the first frame (read at start)
@@ -70,7 +80,7 @@ class ScriptedPlayer : public engine::Component {
   void update() override;
 
  private:
-  enum class Mode { Run, SeekClimb, Climb, Hold, GoBack, GoNext };
+  enum class Mode { Run, SeekClimb, Climb, Hold, GoBack, GoNext, GoEgg, GoPad };
 
   // The game scene's parts this frame; false while there is no game scene.
   bool bind();
@@ -92,6 +102,26 @@ class ScriptedPlayer : public engine::Component {
   // The open inventory: a step or two (equip best, equip one copy, delete a spare copy), then
   // close.
   bool answerInventory();
+  // At the spawn: now and then sets off for the map's egg (to buy it when the cups suffice,
+  // else now and then for the free egg; not at a speed too high to stop in it), its speed pad,
+  // or both, the egg first.
+  void maybeWalkToSpot(const LevelControl& map, glm::vec3 pos, double now);
+  // A walk to a spot is over: on to the pad when one is next, else where the player was going.
+  void leaveSpot();
+  // On to the egg, letting go of the stick where the glide ends in its middle.
+  void walkIntoEgg(glm::vec3 pos, glm::vec3 egg);
+  // Standing (not gliding through) in the middle of the egg walked to.
+  bool standsInEgg(glm::vec3 pos) const;
+  // The shop open: buy (cups, else now and then the rewarded button), then close it.
+  bool answerShop();
+  // The claim popup: claim once the pet has been revealed.
+  bool answerClaim();
+  // Once a session, a while into it: the settings, a slider dragged, closed again.
+  void maybeOpenSettings();
+  bool answerSettings();
+  PopupSetting* settingsPopup();
+  // Drags a settings slider from its value to `to` with the pointer, as a finger does.
+  void dragSlider(SliderPro& slider, float to);
   // One frame of moving about, in the order below.
   void play();
   // A wave announced: off to a climbing point (or stay on a tower top); gone by: walk on.
@@ -177,6 +207,19 @@ class ScriptedPlayer : public engine::Component {
   Portals portals_;
   double nextSpeedButton_ = 0;
   double nextInventory_ = 0;
+  // Spots and settings.
+  TriggerPetShop* egg_ = nullptr;  // the egg walked to
+  TriggerAds* pad_ = nullptr;      // the pad walked to
+  bool padStepOff_ = false;        // stepping off the pad, to step onto it again
+  bool gliding_ = false;           // let go of the stick to come to a stop in the egg
+  int padVisits_ = 0;              // offers taken on this walk
+  bool eggRewarded_ = false;      // the egg was asked for by a rewarded ad
+  bool eggDone_ = false;          // bought (or asked for) on this visit: close the shop next
+  double nextSpot_ = 0;           // game time after which a walk to a spot may start
+  double spotSince_ = 0;          // game time the walk to a spot started
+  double settingsAt_ = 0;         // game time of the session's settings visit
+  bool settingsDone_ = false;
+  PopupSetting* settings_ = nullptr;  // looked up once per game scene
   int inventorySteps_ = 0;  // actions left before the open inventory is closed
   double lastGoBack_ = -1e9;
 };

@@ -27,6 +27,10 @@ engine::json::Json SessionSummary::toJson() const {
       {"pets_equipped", pets_equipped},
       {"income_multiplier", income_multiplier},
       {"inventory_opened", inventory_opened},
+      {"eggs_bought", eggs_bought},
+      {"eggs_rewarded", eggs_rewarded},
+      {"speed_pad_grants", speed_pad_grants},
+      {"settings_opened", settings_opened},
       {"interstitials_shown", interstitials_shown},
       {"rewarded_shown", rewarded_shown},
       {"app_open_shown", app_open_shown},
@@ -52,6 +56,7 @@ std::string SessionSummary::describe() const {
       "            %d respawns, %d resumes, %d portal moves\n"
       "  unlocks:  %d go now, %d rewarded asked, %d declined; %d speed buttons\n"
       "  pets:     %d owned, %d following, income x%.2f; inventory opened %d times\n"
+      "  shop:     %d eggs bought, %d hatched by an ad; %d speed pad grants; settings opened %d\n"
       "  ads:      %d interstitials, %d rewarded, %d app-open, $%.4f revenue; %.0f s on screen\n"
       "  in-scene: %d paid impressions, $%.4f reported\n"
       "  written:  %lld analytics events, %lld event-log lines, %lld store writes, %d "
@@ -60,8 +65,9 @@ std::string SessionSummary::describe() const {
       wall_seconds > 0 ? game_seconds / wall_seconds : 0.0, maps_unlocked, highest_map, cups, score,
       climbs, deaths_wave, deaths_fall, deaths_under_ad, respawns, resumes, portal_moves,
       unlock_go_now, unlock_rewarded, unlock_declined, speed_buttons, pets_owned, pets_equipped,
-      income_multiplier, inventory_opened, interstitials_shown, rewarded_shown, app_open_shown,
-      revenue_usd, covered_seconds, immersive_impressions, immersive_revenue_usd,
+      income_multiplier, inventory_opened, eggs_bought, eggs_rewarded, speed_pad_grants,
+      settings_opened, interstitials_shown, rewarded_shown, app_open_shown, revenue_usd,
+      covered_seconds, immersive_impressions, immersive_revenue_usd,
       static_cast<long long>(analytics_events),
       static_cast<long long>(event_log_lines), static_cast<long long>(store_writes),
       notifications_scheduled);

@@ -32,6 +32,10 @@ struct SessionSummary {
   int pets_equipped = 0;         // followers at the end
   double income_multiplier = 1;  // the equipped pets' multiplier at the end
   int inventory_opened = 0;
+  int eggs_bought = 0;       // eggs bought with cups
+  int eggs_rewarded = 0;     // eggs hatched by a rewarded ad
+  int speed_pad_grants = 0;  // points granted by the speed pads
+  int settings_opened = 0;
   int interstitials_shown = 0;
   int rewarded_shown = 0;
   int app_open_shown = 0;

@@ -70,6 +70,7 @@ void TriggerAds::CountAds() {
   if (adsNow == static_cast<float>(adsCount)) {
     if (PointControl::Instance) PointControl::Instance->AddPoint(addCount);
     adsNow = 0;
+    ++grants;
   }
   WriteLabel();
 }

@@ -18,6 +18,7 @@ class TriggerAds : public engine::CharacterTrigger {
   int adsCount = 2;                       // completed rewarded ads per grant
   engine::TextMesh* textCount = nullptr;  // progress label; rich text, the target in yellow
   float adsNow = 0;                       // completed ads counted so far; 0 on the first frame
+  int grants = 0;                         // grants made since the scene started (for reports)
 
   void start() override;
   void onCharacterEnter(engine::CharacterBody& c) override;

@@ -269,18 +269,21 @@ TEST_P(FaultMatrix, StartUpBoundedNothingStuckNothingLost) {
     EXPECT_GE(cupsAtStart, 20) << "the progress kept before was not read";
   }
   continuationsRunOnce("after start-up");
-  int mostCups = cupsAtStart;
+  // Cups won at map finishes; eggs bought on the way spend some, so the balance alone can fall.
+  int lastCups = cupsAtStart, cupsWon = 0;
 
   // Play: map finishes and deaths.
   const double playUntil = world.time().time + 90;
   stepUntil(
       [&] {
-        mostCups = std::max(mostCups, PointControl::Instance->cups);
+        const int cups = PointControl::Instance->cups;
+        cupsWon += std::max(0, cups - lastCups);
+        lastCups = cups;
         return world.time().time >= playUntil;
       },
       400);
   EXPECT_GE(world.time().time, playUntil) << "game time stood still";
-  EXPECT_GT(mostCups, cupsAtStart) << "no map was finished";
+  EXPECT_GT(cupsWon, 0) << "no map was finished";
 
   // A death (the scripted player escapes the waves: a fall, then), answered and played on.
   Character& player = *PlayerControl::instance->curChar;

@@ -173,6 +173,33 @@ TEST(HeadlessSession, PlayerWithPetsUsesTheInventory) {
   EXPECT_GT(s.income_multiplier, 1);
 }
 
+// With cups to spend, the player buys eggs at the spawns, steps onto speed pads, and opens the
+// settings once; what it did is in the store and the event log.
+TEST(HeadlessSession, PlayerBuysEggsStepsOnSpeedPadsAndOpensTheSettingsOnce) {
+  DataFolder data;
+  {
+    engine::Log log;
+    auto store = engine::SqliteStore::open((data.path / "store.db").string(), log);
+    store->setInt("CUPS", 60);
+  }
+  const SessionSummary s = play(options(data.path, 600, 3));
+  EXPECT_GE(s.eggs_bought, 1) << s.describe();
+  EXPECT_GE(s.speed_pad_grants, 1) << s.describe();
+  EXPECT_EQ(s.settings_opened, 1);
+  EXPECT_EQ(s.pets_owned, s.eggs_bought + s.eggs_rewarded) << "every hatched egg kept";
+
+  EventLogLines events(data.path / "events.jsonl");
+  int gacha = 0, pads = 0;
+  for (const auto& [name, n] : events.names) {
+    if (name.rfind("gacha_egg_", 0) == 0) gacha += n;
+    if (name.rfind("rw_map", 0) == 0) pads += n;
+  }
+  EXPECT_EQ(gacha, s.eggs_bought) << "one press per egg bought";
+  EXPECT_GE(pads, 2 * s.speed_pad_grants) << "two watched ads per grant";
+  EXPECT_EQ(events.names["button_pause"], 1);
+  EXPECT_EQ(events.names["rw_egg"], s.eggs_rewarded);
+}
+
 TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
   DataFolder data;
   const SessionSummary s = play(options(data.path, 20, 1));
@@ -189,7 +216,8 @@ TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
       "game_seconds frames wall_seconds covered_seconds maps_unlocked highest_map cups score "
       "deaths_wave deaths_fall deaths_under_ad respawns resumes portal_moves interstitials_shown "
       "rewarded_shown app_open_shown revenue_usd analytics_events store_writes pets_owned "
-      "pets_equipped income_multiplier");
+      "pets_equipped income_multiplier eggs_bought eggs_rewarded speed_pad_grants "
+      "settings_opened");
   for (std::string key; keys >> key;) {
     ASSERT_TRUE(doc->contains(key)) << key;
     EXPECT_EQ((*doc)[key], expected[key]) << key;

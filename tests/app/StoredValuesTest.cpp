@@ -40,8 +40,9 @@ struct GoodValue {
 };
 
 const std::vector<GoodValue> kGoodValues = {
-    {"CUPS", [](engine::Store& s) { s.setInt("CUPS", 7); },
-     [](const engine::Store& s) { EXPECT_GE(s.getInt("CUPS", -1), 7); }},
+    // One cup: fewer than the cheapest egg costs, so the player cannot spend any of them.
+    {"CUPS", [](engine::Store& s) { s.setInt("CUPS", 1); },
+     [](const engine::Store& s) { EXPECT_GE(s.getInt("CUPS", -1), 1); }},
     {"SCORE", [](engine::Store& s) { s.setFloat("SCORE", 250); },
      [](const engine::Store& s) { EXPECT_GE(s.getFloat("SCORE", -1), 250); }},
     {"UnlockedLevels", [](engine::Store& s) { s.setInt("UnlockedLevels", 3); },
