@@ -122,9 +122,11 @@ void UiRenderer::draw(engine::World& world, Canvas2D& canvas, int width, int hei
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   std::stable_sort(roots.begin(), roots.end(),
                    [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
+  root_ = 0;
   for (engine::Canvas* c : roots) {
     c->screenSize = {static_cast<float>(width), static_cast<float>(height)};
     drawObject(c->gameObject(), canvas, c->scaleFactor(), {0, 0});
+    ++root_;
   }
 }
 
@@ -148,7 +150,7 @@ void UiRenderer::drawObject(engine::GameObject& o, Canvas2D& canvas, float scale
         if (f.max.x > f.min.x && f.max.y > f.min.y && c.a > 0) {
           engine::UiRect w = toWindow(f);
           canvas.rect(w.min + offset, w.max + offset, c);
-          drawn_.push_back({&o, false, {w.min + offset, w.max + offset}});
+          drawn_.push_back({&o, false, {w.min + offset, w.max + offset}, c.a, root_});
         }
       } else if (f.max.x > f.min.x && f.max.y > f.min.y && alpha > 0) {
         glm::vec4 base = img->color;
@@ -201,7 +203,7 @@ void UiRenderer::drawObject(engine::GameObject& o, Canvas2D& canvas, float scale
               p.stretch ? half * p.size : glm::vec2(std::min(half.x, half.y) * p.size);
           skin_.drawIcon(canvas, p.icon, center + p.at * half, box, base, group);
         }
-        drawn_.push_back({&o, false, {center - half, center + half}});
+        drawn_.push_back({&o, false, {center - half, center + half}, tint.a, root_});
       }
     }
     if (auto* t = o.getComponent<engine::Text>(); t && t->enabled() && !t->text.empty()) {
@@ -211,7 +213,7 @@ void UiRenderer::drawObject(engine::GameObject& o, Canvas2D& canvas, float scale
       w.max += offset;
       engine::UiRect box =
           drawText(*t, w, canvas, scale * std::max(0.0f, s.y), t->drawAlpha(), skin_.text());
-      if (box.max.x > box.min.x) drawn_.push_back({&o, true, box});
+      if (box.max.x > box.min.x) drawn_.push_back({&o, true, box, t->drawAlpha(), root_});
     }
   }
   for (engine::Transform* child : o.transform().children())

@@ -19,6 +19,8 @@ class UiRenderer {
     engine::GameObject* object;
     bool text;
     engine::UiRect box;
+    float alpha = 1;  // as drawn, canvas groups included
+    int root = 0;     // its root canvas, counted in drawing order
   };
   void setSkin(UiSkin skin) { skin_ = std::move(skin); }
   const UiSkin& skin() const { return skin_; }
@@ -33,6 +35,7 @@ class UiRenderer {
   UiSkin skin_;
   std::vector<Drawn> drawn_;
   int height_ = 0;
+  int root_ = 0;
 };
 
 }  // namespace platform

@@ -26,6 +26,9 @@ void AdScreenView::update() {
   }
   if (remaining <= 0 && closeButton && !closeButton->gameObject().activeSelf())
     closeButton->gameObject().setActive(true);
+  // Earned: the close button ends the ad now, and a skip would only contradict the reward.
+  if (remaining <= 0 && skipButton && skipButton->gameObject().activeSelf())
+    skipButton->gameObject().setActive(false);
 }
 
 void AdScreenView::finish() {

@@ -41,7 +41,9 @@ engine::GameObject& makeOverlay(engine::World& world, const std::string& name,
   engine::GameObject& o = world.createObject(name, &parent.transform());
   o.addComponent<engine::RectTransform>();
   o.addComponent<engine::Canvas>().sortOrder = kOverlaySortOrder;
-  o.addComponent<engine::Image>().color = {0, 0, 0, 0.55f};
+  // Nearly opaque: the screen it precedes the ad on (the died panel, the unlock screen) would
+  // otherwise show through under the label.
+  o.addComponent<engine::Image>().color = {0, 0, 0, 0.94f};
   addLabel(world, o, "Loading ad...", 56);
   o.setActive(false);
   return o;

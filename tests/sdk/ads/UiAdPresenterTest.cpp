@@ -101,6 +101,20 @@ TEST_F(UiAdPresenterTest, RewardedAdsCanBeSkippedWithoutTheRewardAndClicksAreRep
   EXPECT_FALSE(presenter.presenting());
 }
 
+TEST_F(UiAdPresenterTest, OnceTheRewardIsEarnedTheSkipGivesWayToTheCloseButton) {
+  std::vector<bool> closed;
+  presenter.present(ad("rewarded", 2), {}, [&](bool completed) { closed.push_back(completed); });
+  runFor(world, 1);
+  EXPECT_TRUE(presenter.skipButton()->gameObject().activeInHierarchy());
+  EXPECT_FALSE(presenter.closeButton()->gameObject().activeInHierarchy());
+  runFor(world, 1.1);
+  EXPECT_EQ(presenter.countdown()->text, "Reward earned");
+  EXPECT_FALSE(presenter.skipButton()->gameObject().activeInHierarchy());
+  ASSERT_TRUE(presenter.closeButton()->gameObject().activeInHierarchy());
+  tap(presenter.closeButton());
+  EXPECT_EQ(closed, (std::vector<bool>{true}));
+}
+
 TEST_F(UiAdPresenterTest, AMaxRewardedAdClosedByAPersonGrantsTheReward) {
   auto profile = sdk::AdNetworkProfile::fromText(
       R"({"init": {"latency": 0}, "defaults": {"fillRate": 1, "loadLatency": 0, "closeAfter": 5}})");
