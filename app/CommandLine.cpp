@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/ScreenState.h"
 #include "engine/util/DecimalText.h"
 
 namespace {
@@ -37,6 +38,9 @@ const char* CommandLine::usage() {
          "  --summary-json FILE      write the session summary as one JSON object\n"
          "  --screenshot FILE        render off screen and save a PNG (no display needed)\n"
          "  --frames N               frames before the screenshot (default 60)\n"
+         "  --screen NAME            with --screenshot: once the game is up, bring up a screen\n"
+         "                           (play, shop, claim, inventory, settings, died), then\n"
+         "                           render the frames\n"
          "  --size WxH               window or screenshot size (default 1280x720)\n"
          "  --icon FILE              draw the game's icon (256x256 PNG) and exit\n"
          "  --notifications          print the notifications scheduled in the data folder, and exit\n"
@@ -101,12 +105,17 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       if (!value(c.adsProfile)) return fail("--ads-profile needs a file");
     } else if (a == "--summary-json") {
       if (!value(c.summaryJson)) return fail("--summary-json needs a file");
+    } else if (a == "--screen") {
+      if (!value(c.screen) || !ScreenState::known(c.screen))
+        return fail("--screen needs one of play, shop, claim, inventory, settings, died");
     } else if (a == "--screenshot") {
       if (!value(c.screenshot)) return fail("--screenshot needs a PNG file");
     } else {
       return fail("unknown option '" + a + "'");
     }
   }
+  if (!c.screen.empty() && c.screenshot.empty())
+    return fail("--screen picks what a --screenshot shows; give the PNG file too");
   if (c.headless && !c.screenshot.empty())
     return fail("--screenshot renders the game's frames; it cannot be combined with --headless");
   return c;

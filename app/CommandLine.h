@@ -18,6 +18,7 @@ struct CommandLine {
   std::string summaryJson;      // where to write the session summary; empty = none
   std::string screenshot;       // render `frames` frames and save a PNG here
   int frames = 60;              // frames before the screenshot. [Limit: >= 1]
+  std::string screen;           // with a screenshot: the screen to bring up first; empty = none
   int width = 1280, height = 720;
   bool verbose = false;         // echo the engine log to stderr
   bool help = false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/GameApp.h"
+#include "app/ScreenState.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/ui/Joystick.h"
@@ -112,6 +113,21 @@ DesktopSession::Result DesktopSession::takeScreenshot(GameApp& app, std::string*
   const CommandLine& opt = app.options();
   platform::DesktopHost& host = impl_->host;
   engine::World& world = app.world();
+  if (!opt.screen.empty()) {
+    // Played without drawing until the game scene is up and settled, then the screen.
+    fitUiToWindow(app);
+    auto ready = [&] { return ScreenState::gameReady(world) && !app.covered(); };
+    for (int f = 0; f < 120 * 60 && !ready(); ++f) app.step(1.0 / 60.0);
+    for (int f = 0; f < 60; ++f) app.step(1.0 / 60.0);
+    for (int f = 0; f < 120 * 60 && !ready(); ++f) app.step(1.0 / 60.0);  // an ad at the start
+    std::string error;
+    if (!ready()) error = "the game scene did not come up";
+    if (error.empty()) ScreenState::enter(world, opt.screen, &error);
+    if (!error.empty()) {
+      if (why) *why = "cannot bring up '" + opt.screen + "': " + error;
+      return Result::Failed;
+    }
+  }
   for (int f = 0; f < opt.frames; ++f) {
     host.window().pumpEvents({});
     fitUiToWindow(app);

@@ -5,6 +5,7 @@
 #include "game/economy/EggDraw.h"
 #include "game/economy/NumberFormat.h"
 #include "game/economy/PetsControl.h"
+#include "game/ui/PetIcon.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string OneDecimal(float v) {
 void PetShopItem::InitItem(float weight, int id, int level) {
   // The weight as it is, not a share of the egg's total.
   if (rateTxt) rateTxt->text = OneDecimal(weight) + "%";
-  if (thumb && PetsControl::instance) thumb->sprite = PetsControl::instance->GetPetThumbById(id);
+  if (thumb && PetsControl::instance) PetIcon::Show(*thumb, PetsControl::instance->GetPetData(id));
   if (typeTxt) {
     typeTxt->text = RarityText(level);
     typeTxt->color = RarityColor(level);

@@ -6,7 +6,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/placements/AdsManager.h"
+#include "game/economy/PetData.h"
+#include "game/economy/PetsControl.h"
 #include "game/services/AudioControl.h"
+#include "game/ui/PetIcon.h"
 #include "game/ui/PetShop.h"
 
 void PopupClaim::Show(const std::string& spr, const std::string& name) {
@@ -14,6 +17,13 @@ void PopupClaim::Show(const std::string& spr, const std::string& name) {
     engine::Transform& t = icon->transform();
     t.setLocalScale(glm::vec3(0.0f, 0.0f, 1.0f));
     icon->sprite = spr;
+    // The creature itself, as the inventory draws it, when the picture is a pet's.
+    if (const PetsControl* pets = PetsControl::instance; pets && pets->petsData)
+      for (const PetData& pet : pets->petsData->pets)
+        if (pet.icon == spr) {
+          PetIcon::Show(*icon, &pet);
+          break;
+        }
     if (auto* tweens = world().system<engine::TweenSystem>())
       tweens->scale(t, 1.0f, 0.5).setEase(engine::Ease::OutBack);
     else

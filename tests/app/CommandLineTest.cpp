@@ -31,6 +31,7 @@ TEST(CommandLine, RefusesBadInputWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
       {"--seconds"}, {"--seconds", "-3"}, {"--seconds", "abc"}, {"--seconds", "nan"}, {"--seed", "-1"},
       {"--frames", "0"}, {"--size", "100"}, {"--size", "10x10"}, {"--data-dir", "--headless"}, {"--fly"},
+      {"--screenshot", "s.png", "--screen", "lobby"}, {"--screen", "shop"},
   };
   for (const auto& args : bad) {
     std::string error;
@@ -48,6 +49,9 @@ TEST(CommandLine, ReadsTheFlagsThatEndARunEarly) {
   EXPECT_TRUE(c->contentDir.empty()) << "content is found, not assumed in the working folder";
   EXPECT_FALSE(CommandLine::parse({"--headless", "--screenshot", "s.png"}, &error))
       << "a screenshot of a headless session would silently write nothing";
+  auto shot = CommandLine::parse({"--screenshot", "s.png", "--screen", "claim"}, &error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(shot->screen, "claim");
 }
 
 // The README's options table is the --help text, so neither can change without the other.
