@@ -1,6 +1,7 @@
 #include "game/scene/SceneDecorations.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +20,12 @@
 namespace {
 
 using engine::json::Json;
+
+std::string number(float x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(x));
+  return text;
+}
 
 struct Reader {
   const std::string& file;
@@ -48,8 +55,7 @@ struct Reader {
       const Json& x = v[static_cast<std::size_t>(i)];
       if (!x.is_number() || !std::isfinite(x.get<double>()) || x.get<double>() < lo ||
           x.get<double>() > hi)
-        return fail(entry + "." + key, "numbers from " + std::to_string(lo) + " to " +
-                                           std::to_string(hi));
+        return fail(entry + "." + key, "numbers from " + number(lo) + " to " + number(hi));
       out[i] = x.get<float>();
     }
     return true;

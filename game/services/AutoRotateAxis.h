@@ -13,8 +13,8 @@ class AutoRotateAxis : public engine::Component {
   glm::vec3 axis{0, 1, 0};  // normalised before use; a zero axis never turns
   float speed = 90;         // degrees per second of game time
   Space space = Space::Local;
-  bool loop = true;  // false: stop (and switch off) after one full turn
-  float angle = 0;   // degrees turned so far, 0..360
+  bool loop = true;                // false: stop (and switch off) after one full turn
+  float angle = 0;                 // degrees turned so far, 0..360
   glm::quat startRot{1, 0, 0, 0};  // the object's world rotation when the component was made
 
   void awake() override;

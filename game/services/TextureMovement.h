@@ -13,7 +13,8 @@ class ShapeRenderer;
 // time, without wrapping: a moving water surface.
 class TextureMovement : public engine::Component {
  public:
-  engine::ShapeRenderer* meshRenderer = nullptr;  // whose material scrolls
+  // Whose material scrolls; when unset, the renderer on this object.
+  engine::ShapeRenderer* meshRenderer = nullptr;
   engine::Material* material = nullptr;  // the renderer's own copy, taken when enabled
   glm::vec2 moveSpeed{0.1f, 0};          // texture widths per second
 

@@ -105,6 +105,15 @@ TEST(TextureMovement, TheDefaultSpeedScrollsOneWidthEveryTenSecondsOnTheRenderer
   EXPECT_EQ(shared->textureOffset(engine::Material::kMainTex), glm::vec2(0.0f))
       << "the shared material keeps still";
   EXPECT_EQ(b.sharedMaterial, shared);
+
+  // Added with no renderer set: the one on its own object scrolls.
+  auto& own = w.createObject("Sea").addComponent<engine::ShapeRenderer>();
+  own.sharedMaterial = shared;
+  auto& sea = own.gameObject().addComponent<TextureMovement>();
+  EXPECT_EQ(sea.meshRenderer, &own);
+  run(w, 1);
+  EXPECT_NEAR(own.material().textureOffset(engine::Material::kMainTex).x, 0.1f, 0.02f);
+  EXPECT_EQ(shared->textureOffset(engine::Material::kMainTex), glm::vec2(0.0f));
 }
 
 TEST(RotateText, ALabelTurnsTheWayTheCameraLooksAfterItHasMoved) {
@@ -127,7 +136,8 @@ TEST(ScalerBG, FillsTheCanvasHeightAndScalesUpOnScreensWiderThanSixteenByNine) {
     glm::vec2 screen;
     float scale;
   };
-  for (const Case& c : {Case{{2400, 1080}, 1.25f}, Case{{1920, 1080}, 1.0f}, Case{{1440, 1080}, 1.0f}}) {
+  for (const Case& c :
+       {Case{{2400, 1080}, 1.25f}, Case{{1920, 1080}, 1.0f}, Case{{1440, 1080}, 1.0f}}) {
     SCOPED_TRACE(c.screen.x);
     engine::World w;
     auto& events = w.addSystem<engine::UiEventSystem>(w);
