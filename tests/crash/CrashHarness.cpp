@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The game being played: a harness stopped by a signal (a test timeout, ^C) takes it along
+// rather than leave it running, perhaps frozen.
+volatile std::sig_atomic_t playing = 0;
+
+void stopWithTheGame(int signal) {
+  if (playing > 0) kill(static_cast<pid_t>(playing), SIGKILL);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 struct Options {
   std::string binary, content, data;
@@ -159,12 +170,14 @@ int main(int argc, char** argv) {
   const std::string store = o.data + "/store.db";
   std::string scratchTemplate = (fs::temp_directory_path() / "tide-crash-copy-XXXXXX").string();
   const std::string scratch = mkdtemp(scratchTemplate.data());
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, stopWithTheGame);
   std::mt19937 rng(o.seed);
   int passed = 0, failed = 0, highestMaps = 0;
   std::map<std::string, int> highestCheckpoint;
   for (int cycle = 1; cycle <= o.cycles; ++cycle) {
     std::vector<std::string> faults;
-    pid_t pid = startGame(o, cycle);
+    const pid_t pid = startGame(o, cycle);
+    playing = pid;
     const int ms = o.minMs + static_cast<int>(rng() % static_cast<unsigned>(o.maxMs - o.minMs + 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     // Frozen, nothing more is committed: what is read now is what must survive the kill.
@@ -177,6 +190,7 @@ int main(int argc, char** argv) {
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    playing = 0;
     if (WIFEXITED(status))
       faults.push_back("the game ended by itself with " + std::to_string(WEXITSTATUS(status)));
 
