@@ -24,6 +24,7 @@
 #include "game/ads/placements/StructAdsConfig.h"
 #include "game/content/SceneContentLoader.h"
 #include "game/economy/PetData.h"
+#include "game/economy/PetRecords.h"
 #include "game/gameplay/LevelData.h"
 #include "sdk/ads/AdNetworkProfile.h"
 #include "sdk/remote/HttpAnswer.h"
@@ -90,6 +91,25 @@ inline bool pets(const std::uint8_t* data, std::size_t size) {
   std::string error;
   if (PetsData::Parse(text(data, size), "pets.json", catalogue, error)) return true;
   return !error.empty() && catalogue.size() == 0;
+}
+
+// A stored pet collection (the first byte picks owned copies or equipped instances): a refusal
+// says why; what is read writes back as a text that reads the same and writes the same again.
+template <class V>
+bool petRecord(std::string_view text, bool (*read)(const std::string&, PetMap<V>&, std::string&),
+               std::string (*write)(const PetMap<V>&)) {
+  PetMap<V> first, again;
+  std::string why;
+  if (!read(std::string(text), first, why)) return !why.empty();
+  const std::string written = write(first);
+  if (!read(written, again, why)) return false;
+  return again == first && write(again) == written;
+}
+inline bool petRecords(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return true;
+  std::string_view rest = text(data + 1, size - 1);
+  return data[0] & 1 ? petRecord<std::vector<int>>(rest, ReadUsingPets, WriteUsingPets)
+                     : petRecord<int>(rest, ReadOwnedPets, WriteOwnedPets);
 }
 
 // A stored value of any kind read back through the checked reader: the answer always lies in

@@ -4,7 +4,7 @@
 #   --seconds N   time per target (default 10); new inputs go to build-fuzz/corpus/NAME, the
 #                 committed seeds in fuzz/seeds/NAME are only read
 #   --only NAME   one target (mediation native remote level placement scene layout adprofile
-#                 pets stored_value store_file http)
+#                 pets pet_records stored_value store_file http)
 # A crash or a broken invariant stops with status 1 and leaves the input in build-fuzz/crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,7 +18,7 @@ while (($#)); do
     *) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-targets=(mediation native remote level placement scene layout adprofile pets stored_value store_file http)
+targets=(mediation native remote level placement scene layout adprofile pets pet_records stored_value store_file http)
 [ -n "$only" ] && targets=("$only")
 
 jobs="$(nproc 2>/dev/null || echo 2)"

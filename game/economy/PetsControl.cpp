@@ -1,9 +1,6 @@
 #include "game/economy/PetsControl.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,94 +9,9 @@
 #include "game/economy/Param.h"
 #include "game/economy/Pet.h"
 #include "game/economy/PetInventoryCounters.h"
+#include "game/economy/PetRecords.h"
 
 PetsControl* PetsControl::instance = nullptr;
-
-namespace {
-
-// Member order matters (it is the slot order), so the records are read and written with the
-// order-keeping JSON type.
-using Ordered = nlohmann::ordered_json;
-
-// A member name that is a pet id in decimal ("3", "-1"), nothing more.
-bool readId(const std::string& name, int& id) {
-  const char* first = name.data();
-  const char* last = first + name.size();
-  auto [end, ec] = std::from_chars(first, last, id);
-  return ec == std::errc() && end == last && !name.empty();
-}
-
-// A whole number within int: an integer, or a floating value without a fraction.
-bool readInt(const Ordered& v, int& out) {
-  double d = 0;
-  if (v.is_number_integer()) {
-    if (v.is_number_unsigned()) {
-      if (v.get<unsigned long long>() >
-          static_cast<unsigned long long>(std::numeric_limits<int>::max()))
-        return false;
-      out = static_cast<int>(v.get<unsigned long long>());
-      return true;
-    }
-    long long n = v.get<long long>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
-    out = static_cast<int>(n);
-    return true;
-  }
-  if (!v.is_number_float()) return false;
-  d = v.get<double>();
-  if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) ||
-      d != static_cast<double>(static_cast<long long>(d)))
-    return false;
-  out = static_cast<int>(d);
-  return true;
-}
-
-// Parses a stored record: an object of id members, each value read by `value`. JSON null is an
-// empty record. False with the reason when the text is not such a record.
-template <class V, class ReadValue>
-bool readRecord(const std::string& text, PetMap<V>& out, std::string& why, ReadValue value) {
-  Ordered doc = Ordered::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    why = "not valid JSON";
-    return false;
-  }
-  out.clear();
-  if (doc.is_null()) return true;
-  if (!doc.is_object()) {
-    why = "not a JSON object";
-    return false;
-  }
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    int id = 0;
-    if (!readId(it.key(), id)) {
-      why = "member '" + it.key() + "' is not a pet id";
-      return false;
-    }
-    V v{};
-    if (!value(it.value(), v)) {
-      why = "member '" + it.key() + "' has a value of the wrong shape";
-      return false;
-    }
-    out[id] = std::move(v);
-  }
-  return true;
-}
-
-bool readCount(const Ordered& j, int& out) {
-  return readInt(j, out);
-}
-
-bool readInstances(const Ordered& j, std::vector<int>& out) {
-  if (!j.is_array()) return false;
-  for (const auto& e : j) {
-    int k = 0;
-    if (!readInt(e, k)) return false;
-    out.push_back(k);
-  }
-  return true;
-}
-
-}  // namespace
 
 void PetsControl::awake() {
   instance = this;
@@ -129,7 +41,7 @@ void PetsControl::LoadData() {
     if (!store || !store->hasKey(key)) return;
     const std::string text = store->getString(key);
     std::string why;
-    if (readRecord(text, map, why, read)) return;
+    if (read(text, map, why)) return;
     damaged = true;
     map.clear();
     if (warnedDamaged_.insert(std::string(key) + '\n' + text).second)
@@ -137,8 +49,8 @@ void PetsControl::LoadData() {
                             "): the pets start empty; the stored text is kept until the next "
                             "change.");
   };
-  load(Param::OWNED_PETS, owned, readCount);
-  load(Param::USING_PETS, equipped, readInstances);
+  load(Param::OWNED_PETS, owned, ReadOwnedPets);
+  load(Param::USING_PETS, equipped, ReadUsingPets);
   ownedPets.clear();
   usingPets.clear();
   if (damaged) return;  // no partial collection
@@ -169,17 +81,13 @@ void PetsControl::LoadData() {
 void PetsControl::WriteOwned() {
   auto* store = world().service<engine::Store>();
   if (!store) return;
-  Ordered o = Ordered::object();
-  for (const auto& [id, count] : ownedPets) o[std::to_string(id)] = count;
-  store->setString(Param::OWNED_PETS, o.dump());
+  store->setString(Param::OWNED_PETS, WriteOwnedPets(ownedPets));
 }
 
 void PetsControl::WriteUsing() {
   auto* store = world().service<engine::Store>();
   if (!store) return;
-  Ordered o = Ordered::object();
-  for (const auto& [id, list] : usingPets) o[std::to_string(id)] = list;
-  store->setString(Param::USING_PETS, o.dump());
+  store->setString(Param::USING_PETS, WriteUsingPets(usingPets));
 }
 
 void PetsControl::Save() {

@@ -126,6 +126,7 @@ TEST(FuzzSeeds, EveryOtherReaderOfOutsideInputHoldsItsInvariants) {
       {"layout", tide_fuzz::layout},
       {"adprofile", tide_fuzz::adprofile},
       {"pets", tide_fuzz::pets},
+      {"pet_records", tide_fuzz::petRecords},
       {"stored_value", tide_fuzz::storedValue},
       {"http", tide_fuzz::http},
   };
