@@ -24,6 +24,8 @@ struct ManagerWorld {
     manager = &world.createObject("AdsManager").addComponent<GadsmeManager>();
     world.step(1.0 / 60);
   }
+  // The SDK is built on the world, so it goes first: tear the objects down while it stands.
+  ~ManagerWorld() { world.shutdown(); }
   sdk::Analytics analytics;
   sdk::AdjustSdk adjust;
   engine::World world;
