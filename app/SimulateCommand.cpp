@@ -37,8 +37,10 @@ const char* kUsage =
     "  --quiet               no progress bar\n";
 
 int cores() {
+#ifndef __EMSCRIPTEN__  // no affinity under Node (nor workers: the simulation forks)
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -36,7 +36,7 @@ int runHeadless(GameApp& app) {
   return kExitOk;
 }
 
-bool haveDisplay() {
+[[maybe_unused]] bool haveDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
 }
 

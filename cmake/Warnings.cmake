@@ -7,6 +7,17 @@ endfunction()
 # A GoogleTest executable made of every test source under tests/<folder>, registered with CTest.
 function(tide_test_suite name folder)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(EMSCRIPTEN)
+    # The navigation build is Recast's, which the WebAssembly build lacks; a page serves no
+    # HTTP, so the tests that answer the game's requests from a local server stay native.
+    list(FILTER _srcs EXCLUDE REGEX "/tests/engine/nav/")
+    foreach(_src IN LISTS _srcs)
+      file(STRINGS ${_src} _serves REGEX "support/LoopbackServer\\.h")
+      if(_serves)
+        list(REMOVE_ITEM _srcs ${_src})
+      endif()
+    endforeach()
+  endif()
   if(NOT _srcs)
     return()
   endif()
@@ -19,5 +30,13 @@ function(tide_test_suite name folder)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE TIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(EMSCRIPTEN)
+    # Under Node with the host's files (the content folder, temporary folders) as they are.
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+      -sTOTAL_STACK=8MB)
+    # (Node 20's fetch cannot load the .wasm by path: Emscripten falls back to reading it.)
+    add_test(NAME ${name} COMMAND node --no-experimental-fetch ${CMAKE_CURRENT_BINARY_DIR}/${name}.js)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

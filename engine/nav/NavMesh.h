@@ -73,6 +73,8 @@ class NavMesh {
   // reason written to `log` as an error) when the boxes hold no floor or the build fails.
   bool build(const std::vector<NavBox>& boxes, const NavBuildSettings& settings, Log& log,
              const std::vector<NavLink>& links = {});
+  // Whether this build can build meshes (the WebAssembly build has no Recast).
+  static bool canBuild();
   bool isBuilt() const;
   void clear();
 

@@ -5,6 +5,9 @@
 namespace engine {
 
 bool readTextFile(const std::filesystem::path& path, std::string& out) {
+  // A folder is no text, though some file systems (Node's, under WebAssembly) read it as empty.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   // Read in blocks rather than through rdbuf(): a failed read (a directory opens but cannot be

@@ -164,6 +164,9 @@ TEST_F(SqliteStoreTest, MissingFoldersAreCreated) {
 // The child writes, reports each write once it has returned, and is killed without warning:
 // every reported write must be in the file, and the file must open cleanly.
 TEST_F(SqliteStoreTest, EveryReportedWriteSurvivesAKillDuringAStreamOfWrites) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "needs fork, which WebAssembly lacks";
+#endif
   int expected = 0;
   for (int round = 0; round < 5; ++round) {
     int fds[2];
@@ -207,6 +210,9 @@ TEST_F(SqliteStoreTest, EveryReportedWriteSurvivesAKillDuringAStreamOfWrites) {
 }
 
 TEST_F(SqliteStoreTest, AWriteSurvivesTheProcessKillingItselfRightAfter) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "needs fork, which WebAssembly lacks";
+#endif
   for (int round = 1; round <= 4; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);

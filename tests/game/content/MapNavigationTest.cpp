@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
 #include "game/content/SceneContentLoader.h"
 
 using content::MapContent;
@@ -20,6 +21,7 @@ namespace {
 class DefaultMaps : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    if (!engine::NavMesh::canBuild()) return;  // each test skips
     scene_ = new SceneContent;
     std::string error;
     ASSERT_TRUE(content::SceneContentLoader::load(
@@ -31,6 +33,9 @@ class DefaultMaps : public ::testing::Test {
     for (std::size_t i = 0; i < meshes_->size(); ++i)
       ASSERT_TRUE((*meshes_)[i].isBuilt()) << scene_->maps[i].name;
     EXPECT_EQ(log.count("NavMesh"), 0u) << "Recast had something to say";
+  }
+  void SetUp() override {
+    if (!engine::NavMesh::canBuild()) GTEST_SKIP() << "this build cannot build navigation meshes";
   }
   static void TearDownTestSuite() {
     delete meshes_;

@@ -70,7 +70,7 @@ class Following : public ::testing::Test {
  protected:
   Following() {
     engine::NavBuildSettings settings;
-    EXPECT_TRUE(mesh.build({{{-100, -0.5f, 0}, {200, 1, 20}}}, settings, world.log()));
+    built = mesh.build({{{-100, -0.5f, 0}, {200, 1, 20}}}, settings, world.log());
     auto& o = world.createObject("Climber");
     brain = &o.addComponent<AiSmartBehaviour>();
     brain->navMesh = &mesh;
@@ -87,8 +87,14 @@ class Following : public ::testing::Test {
     return brain->movementAction().direction;
   }
 
+  void SetUp() override {
+    if (!engine::NavMesh::canBuild()) GTEST_SKIP() << "this build cannot build navigation meshes";
+    ASSERT_TRUE(built);
+  }
+
   engine::World world;
   engine::NavMesh mesh;
+  bool built = false;
   AiSmartBehaviour* brain = nullptr;
   AIPosClimb* target = nullptr;
 };

@@ -1,0 +1,16 @@
+# The WebAssembly build's page: tiderunner.js + .wasm + .data (the content, preloaded), next to
+# platform/web/page/index.html. tiderun itself (app/CMakeLists.txt) runs headless under Node.
+set(_page ${CMAKE_BINARY_DIR}/page)
+add_executable(tiderunner web_main.cpp WebSession.cpp ${_build_info})
+tide_warnings(tiderunner)
+target_link_libraries(tiderunner PRIVATE tide_app tide_platform_web)
+set_target_properties(tiderunner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_page})
+target_link_options(tiderunner PRIVATE -lidbfs.js -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  --preload-file ${CMAKE_SOURCE_DIR}/content@/content)
+set_property(TARGET tiderunner APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/index.html)
+add_custom_command(TARGET tiderunner POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/page/index.html ${_page}/index.html)
+
+target_link_options(tiderun PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  -sTOTAL_STACK=8MB)

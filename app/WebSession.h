@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+
+// Plays the game in the page: the loop is the browser's frame callback, the state lives on the
+// heap for as long as the page does. Touch and mouse reach the touch controls, keys as on the
+// desktop; the page's visibility pauses the game as leaving the app does on a phone, its focus
+// is the app's focus. The store lives on the browser's IndexedDB-backed file system, written
+// through whenever it has taken writes (at most twice a second) and whenever the page is hidden.
+class WebSession {
+ public:
+  // What the page's check reads back, as one JSON object.
+  static std::string probe();
+  // Pays `cups` as a finished map does (PointControl::AddCups); false before the game scene.
+  static bool addCups(int cups);
+  // Starts the game (the data folder is mounted and loaded); false with a reason on the page.
+  static bool start(CommandLine options, std::string* why);
+
+ private:
+  struct Impl;
+};

@@ -1,0 +1,64 @@
+// The game's page: mounts the data folder on IndexedDB, loads what an earlier visit kept, then
+// starts the game on the preloaded content. `?seed=N` in the address replays a seed.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/WebSession.h"
+
+namespace {
+
+EM_JS(void, tide_mount_data, (), {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  FS.syncfs(true, function(err) {
+    if (err) console.warn('no saved game could be read: ' + err);
+    _tide_web_start();
+  });
+  // A tab closed or sent away writes what it holds before it goes.
+  window.addEventListener('pagehide', function() { _tide_web_sync(); });
+});
+
+EM_JS(double, tide_seed_in_address, (), {
+  var m = /[?&]seed=([0-9]+)/.exec(location.search);
+  return m ? Number(m[1]) : -1;
+});
+
+EM_JS(void, tide_show_failure, (const char* why), {
+  var text = UTF8ToString(why);
+  console.error('Tide Runner cannot start: ' + text);
+  var p = document.getElementById('status');
+  if (p) p.textContent = 'The game cannot start: ' + text;
+});
+
+// The page reads the state through this (frames, scene, cups, where the buttons are).
+std::string probeText;
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tide_web_start() {
+  CommandLine options;
+  options.contentDir = "/content";
+  options.dataDir = "/data";
+  const double seed = tide_seed_in_address();
+  if (seed >= 0) {
+    options.seed = static_cast<std::uint64_t>(seed);
+    options.seedGiven = true;
+  }
+  std::string why;
+  if (!WebSession::start(options, &why)) tide_show_failure(why.c_str());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tide_web_probe() {
+  probeText = WebSession::probe();
+  return probeText.c_str();
+}
+
+// The check's stand-in for finishing a map: the cups a finish pays, through the same call.
+extern "C" EMSCRIPTEN_KEEPALIVE int tide_web_add_cups(int cups) { return WebSession::addCups(cups); }
+
+int main() {
+  tide_mount_data();
+  return 0;  // the runtime stays: the page calls back into it
+}
