@@ -54,8 +54,19 @@ std::shared_ptr<const engine::AnimationClip> makeClimb() {
   return clip;
 }
 
+// In the air: arms thrown up and out, one knee drawn up.
+std::shared_ptr<const engine::AnimationClip> makeJump() {
+  auto clip = std::make_shared<engine::AnimationClip>("jump", 1.0f, true);
+  clip->addTrack("ArmL", AnimatedProperty::Rotation, {{0, glm::vec3(-150, 0, -25)}});
+  clip->addTrack("ArmR", AnimatedProperty::Rotation, {{0, glm::vec3(-150, 0, 25)}});
+  clip->addTrack("LegL", AnimatedProperty::Rotation, {{0, glm::vec3(-70, 0, 0)}});
+  clip->addTrack("LegR", AnimatedProperty::Rotation, {{0, glm::vec3(15, 0, 0)}});
+  return clip;
+}
+
 struct Clips {
   std::shared_ptr<const engine::AnimationClip> idle = makeIdle();
+  std::shared_ptr<const engine::AnimationClip> jump = makeJump();
   std::shared_ptr<const engine::AnimationClip> run = makeRun();
   std::shared_ptr<const engine::AnimationClip> climb = makeClimb();
 };
@@ -69,6 +80,7 @@ void limb(engine::GameObject& model, const char* name, glm::vec3 joint, glm::vec
           glm::vec4 color) {
   auto& o = model.world().createObject(name, &model.transform());
   o.transform().setLocalPosition(joint);
+  // Boxes: a round limb costs a software renderer seventeen times the triangles.
   auto& shape = o.addComponent<engine::ShapeRenderer>(engine::Shape::Box, size, color);
   shape.center = {0, -size.y * 0.5f, 0};  // hangs from its joint
 }
@@ -82,14 +94,20 @@ CharacterModel& CharacterModel::Build(engine::GameObject& body, glm::vec4 color)
                                                           glm::vec3(0.8f, 1.5f, 0.8f), color);
   torso.center = {0, 0.95f, 0};
   glm::vec4 limbColor = glm::vec4(glm::vec3(color) * 0.8f, color.a);
-  limb(model, "ArmL", {-0.5f, 1.45f, 0}, {0.16f, 0.7f, 0.16f}, limbColor);
-  limb(model, "ArmR", {0.5f, 1.45f, 0}, {0.16f, 0.7f, 0.16f}, limbColor);
-  limb(model, "LegL", {-0.18f, 0.7f, 0}, {0.2f, 0.7f, 0.2f}, limbColor);
-  limb(model, "LegR", {0.18f, 0.7f, 0}, {0.2f, 0.7f, 0.2f}, limbColor);
+  limb(model, "ArmL", {-0.5f, 1.45f, 0}, {0.2f, 0.72f, 0.2f}, limbColor);
+  limb(model, "ArmR", {0.5f, 1.45f, 0}, {0.2f, 0.72f, 0.2f}, limbColor);
+  limb(model, "LegL", {-0.2f, 0.72f, 0}, {0.24f, 0.74f, 0.24f}, limbColor);
+  limb(model, "LegR", {0.2f, 0.72f, 0}, {0.24f, 0.74f, 0.24f}, limbColor);
+  // A visor on the front: which way a runner faces shows from afar.
+  auto& visor = world.createObject("Visor", &model.transform());
+  visor.transform().setLocalPosition({0, 1.32f, 0.3f});
+  visor.addComponent<engine::ShapeRenderer>(engine::Shape::Sphere, glm::vec3(0.56f, 0.3f, 0.3f),
+                                            glm::vec4(0.72f, 0.9f, 1.0f, 1));
 
   auto& animator = model.addComponent<engine::Animator>();
   const Clips& c = clips();
   animator.addState("idle", c.idle);
+  animator.addState("jump", c.jump);
   animator.addState("run", c.run);
   animator.addState("climb", c.climb, 1.0f, "climbSpeed");
   animator.setFloat("climbSpeed", 1.0f);
@@ -117,6 +135,8 @@ void CharacterModel::update() {
   const char* state = "idle";
   if (character->isClimbing) {
     state = "climb";
+  } else if (!character->isDying && character->body() && !character->IsGrounded()) {
+    state = "jump";
   } else if (character->IsMoving()) {
     state = "run";
   }

@@ -11,8 +11,9 @@ class GameObject;
 
 class Character;
 
-// What a character looks like: a capsule with arms and legs (child shapes) posed by an
-// Animator — standing, running (limbs swinging), climbing (arms up, reaching in turn). The
+// What a character looks like: a capsule with arms, legs and a visor (child shapes)
+// posed by an Animator — standing, running (limbs swinging), climbing (arms up, reaching in
+// turn), in the air (arms thrown up, a knee drawn up). The
 // ragdoll tumbles the whole body, and the character's death disables the animator, so a dead
 // body keeps the pose it died in. Picks the pose every frame from the character's state; beyond
 // 60 units from the player the pose holds still.

@@ -478,7 +478,8 @@ void buildPlayer(engine::World& world, Build& b) {
   o.addComponent<engine::Ragdoll>();
   auto& character = o.addComponent<Character>();
   auto& steer = o.addComponent<engine::CharacterInput>();
-  CharacterModel::Build(o, {0.95f, 0.95f, 1.0f, 1});
+  // Pink: apart from every climber's colour at a glance.
+  CharacterModel::Build(o, {1.0f, 0.45f, 0.68f, 1});
 
   auto& rig = world.createObject("CameraRig");
   rig.transform().setPosition(o.transform().position());

@@ -52,7 +52,8 @@ void FrameRenderer::render(engine::World& world, const ViewPose& view, int w, in
                            const std::function<void(Canvas2D&)>& overlay) {
   const GlApi& gl = gl_;
   gl.Viewport(0, 0, w, h);
-  gl.ClearColor(0.62f, 0.80f, 0.95f, 1.0f);
+  const glm::vec3 horizon = SceneRenderer::horizonColor();
+  gl.ClearColor(horizon.r, horizon.g, horizon.b, 1.0f);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
   glm::mat4 viewProj = projectionMatrix(view, aspect) * viewMatrix(view);

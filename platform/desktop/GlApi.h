@@ -14,6 +14,7 @@ struct GlApi {
   X(PFNGLDISABLEPROC, Disable)                                           \
   X(PFNGLBLENDFUNCPROC, BlendFunc)                                       \
   X(PFNGLDEPTHMASKPROC, DepthMask)                                       \
+  X(PFNGLDEPTHFUNCPROC, DepthFunc)                                       \
   X(PFNGLVIEWPORTPROC, Viewport)                                         \
   X(PFNGLGETSTRINGPROC, GetString)                                       \
   X(PFNGLREADPIXELSPROC, ReadPixels)                                     \

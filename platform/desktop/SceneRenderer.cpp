@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ShapeRenderer.h"
 #include "platform/desktop/ShaderProgram.h"
 #include "platform/desktop/TexturePainter.h"
@@ -33,8 +35,10 @@ uniform vec3 uViewForward;
 out vec4 vColor;
 out float vDepth;
 out vec3 vUv;
+out vec3 vLocal;
+out vec3 vHalf;
+out float vPattern;
 void main() {
-  vUv = vec3(aUv + aTexture.xy, aTexture.z);
   mat4 model = mat4(aM0, aM1, aM2, aM3);
   vec4 world = model * vec4(aPos, 1.0);
   vec3 n = normalize(mat3(model) * aNormal);
@@ -42,21 +46,71 @@ void main() {
   float sky = 0.5 + 0.5 * n.y;
   vColor = vec4(aColor.rgb * (0.35 + 0.25 * sky + 0.55 * diffuse), aColor.a);
   vDepth = dot(world.xyz - uCamera, uViewForward);
+  // Boxes: where on the box in world units, for edge lines of one width on every size.
+  vec3 scale = vec3(length(aM0.xyz), length(aM1.xyz), length(aM2.xyz));
+  vLocal = aPos * scale;
+  vHalf = 0.5 * scale;
+  vPattern = aTexture.w;
+  if (aTexture.w > 0.5) {
+    // A surface pattern (its own layer) laid in world units over the face, so that it runs on
+    // across neighbouring boxes.
+    vec3 an = abs(n);
+    vec2 face = an.y > 0.5 ? world.xz : (an.x > 0.5 ? world.zy : world.xy);
+    vec2 density = aTexture.w > 1.5 && aTexture.w < 2.5 ? vec2(0.125, 0.625) : vec2(0.125, 0.25);
+    vUv = vec3(face * density, aTexture.w);
+  } else {
+    vUv = vec3(aUv + aTexture.xy, aTexture.z);
+  }
   gl_Position = uViewProj * world;
 }
 )";
 
+// Surface patterns come from their texture layers (1 ground tiles, 2 climbable rows of holds,
+// 3 stone, 4 mud); patterned boxes also get darker edges so that faces and steps read apart.
+// No branches: a software renderer would run both sides for every pixel.
 const char* kFragment = R"(
 in vec4 vColor;
 in float vDepth;
 in vec3 vUv;
+in vec3 vLocal;
+in vec3 vHalf;
+in float vPattern;
 uniform vec3 uFogColor;
 uniform highp sampler2DArray uTextures;
 out vec4 fragColor;
 void main() {
-  float fog = clamp((vDepth - 60.0) / 240.0, 0.0, 0.85);
+  float fog = clamp((vDepth - 50.0) / 230.0, 0.0, 0.9);
   vec3 color = vColor.rgb * texture(uTextures, vUv).rgb;
+  vec3 d = vHalf - abs(vLocal);
+  // The smallest distance is to the face itself; the middle one is to its nearest edge.
+  float middle = d.x + d.y + d.z - min(d.x, min(d.y, d.z)) - max(d.x, max(d.y, d.z));
+  float edge = mix(0.68, 1.0, smoothstep(0.03, 0.14, middle));
+  color *= mix(1.0, edge, step(0.5, vPattern));
   fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+// The sky: a band from the horizon line to the top of the screen at the far plane, drawn after
+// the opaque shapes so that only the pixels they left are filled; a plain blend from the
+// horizon's colour (the fog's, which the clear colour below the line matches) to the zenith's.
+const char* kSkyVertex = R"(
+uniform float uHorizonY;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec3 vColor;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+  float y = mix(uHorizonY, 1.0, corner.y);
+  vColor = mix(uHorizon, uZenith, corner.y);
+  gl_Position = vec4(corner.x * 2.0 - 1.0, y, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -146,7 +200,63 @@ std::vector<float> quad() {
 
 constexpr int kTextureWidth = 256, kTextureHeight = 128, kTextureLayers = 16;
 
+// The surface pattern of a box by what it is (see the fragment shader); 0 for none.
+float patternOf(const std::string& tag) {
+  if (tag == "Ground") return 1;
+  if (tag == "Climbable") return 2;
+  if (tag == "Obstacle") return 3;
+  if (tag == "Mud") return 4;
+  return 0;
+}
+
+// Layers 1 to kPatterns hold the surface patterns; painted textures take the ones above.
+constexpr int kPatterns = 4;
+
+// A repeating surface pattern, light grey to white so that it shades the shape's colour.
+std::vector<std::uint8_t> paintPattern(int pattern) {
+  const int w = kTextureWidth, h = kTextureHeight;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 255);
+  const float tau = 6.2831853f;
+  auto hash = [](int x, int y) {
+    unsigned v = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+    v = (v ^ (v >> 13)) * 1274126177u;
+    return static_cast<float>((v >> 8) & 0xffff) / 65535.0f;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float k = 1;
+      const float fx = static_cast<float>(x) / w, fy = static_cast<float>(y) / h;
+      if (pattern == 1) {  // tiles two units wide, a little grain
+        k = ((x / 64 + y / 64) % 2) ? 0.93f : 1.0f;
+        k *= 0.97f + 0.03f * hash(x / 2, y / 2);
+      } else if (pattern == 2) {  // rows of planks with staggered joints: holds to climb by
+        const int row = y / 64, inRow = y % 64;
+        const int joint = (x + row * 64) % 128;
+        k = inRow < 6 ? 0.7f : (joint < 4 ? 0.8f : 1.0f);
+        k *= 0.95f + 0.05f * std::sin(tau * (fx * 3 + 0.3f * std::sin(tau * fy * 2)));
+      } else if (pattern == 3) {  // stone: speckles in blocks
+        k = 0.9f + 0.1f * (0.6f * hash(x / 8, y / 8) + 0.4f * hash(x, y));
+      } else {  // mud: blotches and dark pits
+        const float n = std::sin(tau * fx * 2) * std::sin(tau * fy * 3) +
+                        0.5f * std::sin(tau * (fx * 5 + fy * 2));
+        k = 0.86f + 0.08f * n;
+        if (hash(x / 6, y / 6) > 0.93f) k *= 0.8f;
+      }
+      const auto v = static_cast<std::uint8_t>(std::clamp(k, 0.0f, 1.0f) * 255.0f);
+      const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+      px[i] = px[i + 1] = px[i + 2] = v;
+    }
+  return px;
+}
+
+// Horizon (and fog) and zenith of the sky.
+constexpr glm::vec3 kHorizon(0.72f, 0.86f, 0.97f), kZenith(0.28f, 0.56f, 0.92f);
+
 }  // namespace
+
+glm::vec3 SceneRenderer::horizonColor() {
+  return kHorizon;
+}
 
 SceneRenderer::~SceneRenderer() {
   for (auto& m : meshes_) {
@@ -156,6 +266,8 @@ SceneRenderer::~SceneRenderer() {
   if (instanceVbo_) gl_.DeleteBuffers(1, &instanceVbo_);
   if (textures_) gl_.DeleteTextures(1, &textures_);
   if (program_) gl_.DeleteProgram(program_);
+  if (skyProgram_) gl_.DeleteProgram(skyProgram_);
+  if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
 }
 
 bool SceneRenderer::init(bool gles, std::string* error) {
@@ -168,6 +280,14 @@ bool SceneRenderer::init(bool gles, std::string* error) {
   uCamera_ = gl_.GetUniformLocation(program_, "uCamera");
   uFogColor_ = gl_.GetUniformLocation(program_, "uFogColor");
   uViewForward_ = gl_.GetUniformLocation(program_, "uViewForward");
+  std::string skyVs = std::string(shaderHeader(gles)) + kSkyVertex;
+  std::string skyFs = std::string(shaderHeader(gles)) + kSkyFragment;
+  skyProgram_ = buildProgram(gl_, skyVs.c_str(), skyFs.c_str(), error);
+  if (!skyProgram_) return false;
+  uSkyHorizonY_ = gl_.GetUniformLocation(skyProgram_, "uHorizonY");
+  uSkyHorizon_ = gl_.GetUniformLocation(skyProgram_, "uHorizon");
+  uSkyZenith_ = gl_.GetUniformLocation(skyProgram_, "uZenith");
+  gl_.GenVertexArrays(1, &skyVao_);
   gl_.GenBuffers(1, &instanceVbo_);
   meshes_[static_cast<int>(engine::Shape::Box)] = makeMesh(cube());
   meshes_[static_cast<int>(engine::Shape::Capsule)] = makeMesh(roundShape(true));
@@ -189,6 +309,13 @@ bool SceneRenderer::init(bool gles, std::string* error) {
   gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
   layers_.assign(kTextureLayers, Layer{});
   layers_[0].key = "<white>";
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int p = 1; p <= kPatterns; ++p) {
+    layers_[static_cast<std::size_t>(p)].key = "<pattern>";
+    const std::vector<std::uint8_t> pixels = paintPattern(p);
+    gl_.TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, p, kTextureWidth, kTextureHeight, 1, GL_RGBA,
+                      GL_UNSIGNED_BYTE, pixels.data());
+  }
   gl_.UseProgram(program_);
   gl_.Uniform1i(gl_.GetUniformLocation(program_, "uTextures"), 0);
   gl_.UseProgram(0);
@@ -201,8 +328,8 @@ float SceneRenderer::layerFor(const engine::TextureArt& art) {
     layers_[static_cast<std::size_t>(it->second)].used = frame_;
     return static_cast<float>(it->second);
   }
-  int pick = 1;
-  for (int i = 2; i < kTextureLayers; ++i)
+  int pick = kPatterns + 1;
+  for (int i = kPatterns + 2; i < kTextureLayers; ++i)
     if (layers_[static_cast<std::size_t>(i)].used < layers_[static_cast<std::size_t>(pick)].used)
       pick = i;
   Layer& layer = layers_[static_cast<std::size_t>(pick)];
@@ -268,6 +395,31 @@ void SceneRenderer::drawBatch(const Mesh& mesh, const std::vector<Instance>& ite
   drawn_ += static_cast<int>(items.size());
 }
 
+void SceneRenderer::addBlobShadows(engine::World& world, const glm::vec3& cameraPosition) {
+  // A soft dark disc on the ground under every character, smaller and fainter the higher it
+  // is, so that a jump's height reads. Two discs make the edge soft.
+  auto* physics = world.system<engine::PhysicsWorld>();
+  if (!physics) return;
+  for (engine::CharacterBody* b : world.findObjectsOfType<engine::CharacterBody>()) {
+    if (!b->isActiveAndEnabled()) continue;
+    const glm::vec3 feet = b->transform().position();
+    float ground = 0;
+    if (!physics->groundBelow(feet + glm::vec3(0, 0.05f, 0), 30.0f, ground)) continue;
+    const float rise = std::max(0.0f, feet.y - ground);
+    const float k = std::clamp(1.0f - rise / 10.0f, 0.35f, 1.0f);
+    for (int ring = 0; ring < 2; ++ring) {
+      const float r = b->radius * (ring == 0 ? 3.0f : 2.1f) * k;
+      glm::mat4 model =
+          glm::translate(glm::mat4(1.0f), {feet.x, ground + 0.03f + 0.01f * ring, feet.z});
+      model = glm::scale(model, {r, 0.02f, r});
+      Instance inst{model, {0, 0, 0, 0.22f * k}, glm::vec4(0.0f)};
+      const glm::vec3 c(model[3]);
+      translucent_.push_back({glm::dot(c - cameraPosition, c - cameraPosition) + 0.01f * ring,
+                              static_cast<int>(engine::Shape::Sphere), inst});
+    }
+  }
+}
+
 void SceneRenderer::render(engine::World& world, const glm::mat4& view, const glm::mat4& projection,
                            const glm::vec3& cameraPosition) {
   drawn_ = 0;
@@ -290,6 +442,7 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
         texture = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y), layerFor(*art),
                    0};
       }
+    if (s->shape == engine::Shape::Box) texture.w = patternOf(s->gameObject().tag());
     Instance inst{model, s->color, texture};
     int kind = static_cast<int>(s->shape);
     glm::vec3 c(model[3]);
@@ -303,9 +456,10 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
       opaque_[kind].push_back({glm::dot(gap, gap), kind, inst});
     }
   }
+  addBlobShadows(world, cameraPosition);
   glm::mat4 viewProj = projection * view;
   glm::vec3 light = glm::normalize(glm::vec3(0.35f, -1.0f, 0.25f));
-  glm::vec3 fog(0.62f, 0.80f, 0.95f);
+  glm::vec3 fog = kHorizon;
   glm::vec3 forward(view[0][2], view[1][2], view[2][2]);
   gl_.UseProgram(program_);
   gl_.ActiveTexture(GL_TEXTURE0);
@@ -330,6 +484,27 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
     for (const Keyed& e : list) batch_.push_back(e.inst);
     drawBatch(meshes_[k], batch_);
   }
+
+  // The sky where no shape stands: at the far plane, behind everything drawn.
+  // Where the horizon crosses the screen: a point far ahead at the camera's height.
+  glm::vec3 flat(forward.x, 0, forward.z);
+  float horizonY = -1;
+  if (glm::dot(flat, flat) > 1e-6f) {
+    glm::vec4 h = viewProj * glm::vec4(cameraPosition + glm::normalize(flat) * 900.0f, 1.0f);
+    if (h.w > 0) horizonY = std::clamp(h.y / h.w, -1.0f, 1.0f);
+  }
+  gl_.UseProgram(skyProgram_);
+  gl_.Uniform1f(uSkyHorizonY_, horizonY);
+  gl_.Uniform3fv(uSkyHorizon_, 1, glm::value_ptr(kHorizon));
+  gl_.Uniform3fv(uSkyZenith_, 1, glm::value_ptr(kZenith));
+  gl_.Disable(GL_CULL_FACE);
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.DepthMask(GL_FALSE);
+  gl_.BindVertexArray(skyVao_);
+  gl_.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  gl_.DepthMask(GL_TRUE);
+  gl_.DepthFunc(GL_LESS);
+  gl_.UseProgram(program_);
 
   std::sort(translucent_.begin(), translucent_.end(),
             [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });

@@ -27,6 +27,8 @@ class SceneRenderer {
   void setFont(std::vector<unsigned char> font) { font_ = std::move(font); }
   void render(engine::World& world, const glm::mat4& view, const glm::mat4& projection,
               const glm::vec3& cameraPosition);
+  // The colour of the sky at the horizon and of the fog: frames are cleared with it.
+  static glm::vec3 horizonColor();
   // Shapes drawn by the last render call (for tests and frame statistics).
   int drawnShapes() const { return drawn_; }
 
@@ -38,7 +40,7 @@ class SceneRenderer {
   struct Instance {
     glm::mat4 model;
     glm::vec4 color;
-    glm::vec4 texture;  // offset x, offset y, array layer (0: plain white), unused
+    glm::vec4 texture;  // offset x, offset y, array layer (0: plain white), surface pattern
   };
   struct Keyed {
     float depth;  // squared distance from the camera
@@ -50,11 +52,14 @@ class SceneRenderer {
   // when it is not there yet.
   float layerFor(const engine::TextureArt& art);
   void drawBatch(const Mesh& mesh, const std::vector<Instance>& items);
+  void addBlobShadows(engine::World& world, const glm::vec3& cameraPosition);
 
   const GlApi& gl_;
   GLuint program_ = 0;
   GLuint instanceVbo_ = 0;
   GLint uViewProj_ = -1, uLightDir_ = -1, uCamera_ = -1, uFogColor_ = -1, uViewForward_ = -1;
+  GLuint skyProgram_ = 0, skyVao_ = 0;
+  GLint uSkyHorizonY_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1;
   Mesh meshes_[4];
   int drawn_ = 0;
   GLuint textures_ = 0;
@@ -63,7 +68,7 @@ class SceneRenderer {
     std::string key;
     long long used = -1;
   };
-  std::vector<Layer> layers_;  // layer 0 is white and never reused
+  std::vector<Layer> layers_;  // layer 0 is white, the next ones the patterns: never reused
   std::unordered_map<std::string, int> layerOfKey_;
   long long frame_ = 0;
   // Kept between frames so a frame does not allocate.
