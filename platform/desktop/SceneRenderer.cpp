@@ -51,7 +51,7 @@ void main() {
   vLocal = aPos * scale;
   vHalf = 0.5 * scale;
   vPattern = aTexture.w;
-  if (aTexture.w > 0.5) {
+  if (aTexture.w > 0.5 && aTexture.w < 4.5) {
     // A surface pattern (its own layer) laid in world units over the face, so that it runs on
     // across neighbouring boxes.
     vec3 an = abs(n);
@@ -66,8 +66,9 @@ void main() {
 )";
 
 // Surface patterns come from their texture layers (1 ground tiles, 2 climbable rows of holds,
-// 3 stone, 4 mud); patterned boxes also get darker edges so that faces and steps read apart.
-// No branches: a software renderer would run both sides for every pixel.
+// 3 stone, 4 mud; 5 is water, its own texture with foam on top); patterned boxes also get darker
+// edges so that faces and steps read apart. No branches: a software renderer would run both sides
+// for every pixel.
 const char* kFragment = R"(
 in vec4 vColor;
 in float vDepth;
@@ -85,8 +86,11 @@ void main() {
   // The smallest distance is to the face itself; the middle one is to its nearest edge.
   float middle = d.x + d.y + d.z - min(d.x, min(d.y, d.z)) - max(d.x, max(d.y, d.z));
   float edge = mix(0.68, 1.0, smoothstep(0.03, 0.14, middle));
-  color *= mix(1.0, edge, step(0.5, vPattern));
-  fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+  color *= mix(1.0, edge, step(0.5, vPattern) * step(vPattern, 4.5));
+  // Water (5): foam along the top of the volume, whiter and more opaque towards the crest.
+  float foam = step(4.5, vPattern) * smoothstep(0.45, 0.0, vHalf.y - vLocal.y);
+  color = mix(color, vec3(0.95, 0.98, 1.0), 0.85 * foam);
+  fragColor = vec4(mix(color, uFogColor, fog), mix(vColor.a, 0.95, foam));
 }
 )";
 
@@ -442,7 +446,11 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
         texture = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y), layerFor(*art),
                    0};
       }
-    if (s->shape == engine::Shape::Box) texture.w = patternOf(s->gameObject().tag());
+    if (s->shape == engine::Shape::Box) {
+      texture.w = patternOf(s->gameObject().tag());
+      // A translucent textured box is water: a wave's volume.
+      if (texture.z > 0 && s->color.a < 0.999f) texture.w = 5;
+    }
     Instance inst{model, s->color, texture};
     int kind = static_cast<int>(s->shape);
     glm::vec3 c(model[3]);
