@@ -56,8 +56,8 @@ bool walkIntoEgg(engine::World& world, std::string* why) {
 }  // namespace
 
 const std::vector<std::string>& names() {
-  static const std::vector<std::string> n = {"play",      "shop",     "claim",
-                                              "inventory", "settings", "died"};
+  static const std::vector<std::string> n = {"play",     "shop", "claim", "inventory",
+                                              "settings", "died", "unlock"};
   return n;
 }
 
@@ -93,6 +93,10 @@ bool enter(engine::World& world, const std::string& name, std::string* why) {
   if (name == "settings") return tap(world, "BtnPause", why);
   if (name == "died") {
     UiManager::instance->ShowPopupDied(true, false);
+    return true;
+  }
+  if (name == "unlock") {
+    UiManager::instance->ShowPopupUnlockMap(true, false);
     return true;
   }
   if (why) *why = "no screen called '" + name + "'";
