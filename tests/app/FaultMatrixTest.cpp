@@ -104,6 +104,16 @@ std::function<void(GameApp&)> remote(std::function<void(sdk::RemoteConfigProfile
   return [change](GameApp& app) { change(app.world().service<sdk::RemoteConfig>()->profile()); };
 }
 
+// Two preparations, one after the other.
+std::function<void(const fs::path&, CommandLine&)> both(
+    std::function<void(const fs::path&, CommandLine&)> first,
+    std::function<void(const fs::path&, CommandLine&)> second) {
+  return [first, second](const fs::path& data, CommandLine& c) {
+    first(data, c);
+    second(data, c);
+  };
+}
+
 void progressOnly(const fs::path& data, CommandLine&) {
   writeProgress(data);
 }
@@ -138,6 +148,13 @@ const Fault kFaults[] = {
      {},
      StoreAfter::Kept,
      "AdMob: no answer to initialisation",
+     AdsShown::None},
+    {"AdsNeverInitialiseInMode0",
+     both(remoteValues([](auto& d) { d["my_mediation"]["typeMediation"] = 0; }),
+          adProfile([](auto& d) { d["init"]["outcome"] = "silent"; })),
+     {},
+     StoreAfter::Kept,
+     ": no answer to initialisation",
      AdsShown::None},
     {"AdsInitialisationFails",
      adProfile([](auto& d) { d["init"]["outcome"] = "failure"; }),
