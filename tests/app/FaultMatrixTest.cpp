@@ -12,8 +12,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
@@ -260,19 +262,29 @@ TEST_P(FaultMatrix, StartUpBoundedNothingStuckNothingLost) {
     return done();
   };
   // An interstitial break and a rewarded request, each continuation counted: whatever the
-  // networks do, each runs once, within a minute.
-  auto continuationsRunOnce = [&](const char* when) {
-    SCOPED_TRACE(when);
-    ASSERT_NE(AdsManager::instance, nullptr);
+  // networks do, each runs within a minute, and once (checked again at the end, so a late
+  // second run is seen too).
+  struct Continuations {
+    std::string when;
     int breakDone = 0, rewardSettled = 0, rewarded = 0;
-    AdsManager::instance->ShowForceAds(AdsPos::interactWin, true, [&] { ++breakDone; });
-    AdsManager::instance->ShowRewaredAds([&] { ++rewarded; }, AdsPos::rwSpeed,
-                                         [&] { ++rewardSettled; });
-    const double until = world.time().unscaledTime + 60;
-    while (world.time().unscaledTime < until) app.step(frame);
-    EXPECT_EQ(breakDone, 1);
-    EXPECT_EQ(rewardSettled, 1);
-    EXPECT_LE(rewarded, 1);
+  };
+  std::vector<std::shared_ptr<Continuations>> asked;
+  auto expectOnce = [](const Continuations& c) {
+    EXPECT_EQ(c.breakDone, 1) << c.when;
+    EXPECT_EQ(c.rewardSettled, 1) << c.when;
+    EXPECT_LE(c.rewarded, 1) << c.when;
+  };
+  auto continuationsRunOnce = [&](const char* when) {
+    ASSERT_NE(AdsManager::instance, nullptr);
+    auto c = std::make_shared<Continuations>();
+    c->when = when;
+    asked.push_back(c);
+    AdsManager::instance->ShowForceAds(AdsPos::interactWin, true, [c] { ++c->breakDone; });
+    AdsManager::instance->ShowRewaredAds([c] { ++c->rewarded; }, AdsPos::rwSpeed,
+                                         [c] { ++c->rewardSettled; });
+    stepUntil([&] { return c->breakDone > 0 && c->rewardSettled > 0 && !app.covered(); }, 60);
+    stepUntil([] { return false; }, 3);
+    expectOnce(*c);
     // The notice that no rewarded ad is there is closed by its OK button, as a person would.
     if (AdsManager::instance->noAdPanel) AdsManager::instance->noAdPanel->setActive(false);
   };
@@ -308,7 +320,7 @@ TEST_P(FaultMatrix, StartUpBoundedNothingStuckNothingLost) {
   below.y = -40;
   player.transform().setPosition(below);
   const ScriptedPlayer::Tally& t = bot.tally();
-  const double afterDeath = world.time().time + 30;
+  const double afterDeath = world.time().time + 20;
   stepUntil([&] { return world.time().time >= afterDeath; }, 200);
   const int deaths = t.deathsWave + t.deathsFall;
   EXPECT_GE(deaths, 1) << "the fall did not kill";
@@ -353,6 +365,8 @@ TEST_P(FaultMatrix, StartUpBoundedNothingStuckNothingLost) {
       EXPECT_EQ(fullScreen, 0u) << "the fault did not take";
     }
   }
+
+  for (const auto& c : asked) expectOnce(*c);
 
   // What the game holds is what the store keeps.
   const int cups = PointControl::Instance->cups;
