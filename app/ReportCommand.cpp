@@ -124,7 +124,36 @@ std::optional<Json> MergeSimulationResults(const std::vector<std::string>& files
   return merged;
 }
 
-Json AnalyseSimulation(const Json& merged, const std::string& name) {
+namespace {
+
+std::vector<double> sessionRevenues(const Json& merged) {
+  std::vector<double> v;
+  for (const Json& r : merged["results"]) v.push_back(r.value("revenue_usd", 0.0));
+  return v;
+}
+
+std::vector<double> interstitialSpacings(const Json& merged) {
+  std::vector<double> v;
+  for (const Json& r : merged["results"]) {
+    double last = -1;
+    for (const Json& s : r["shows"]) {
+      if (s.value("format", "") != "interstitial" || !s.value("displayed", false)) continue;
+      const double t = s.value("t", 0.0);
+      if (last >= 0) v.push_back(t - last);
+      last = t;
+    }
+  }
+  return v;
+}
+
+}  // namespace
+
+HistogramTops HistogramTopsOf(const Json& merged) {
+  return {quantile(sessionRevenues(merged), 1.0) * 1.0001,
+          std::max(60.0, quantile(interstitialSpacings(merged), 0.98))};
+}
+
+Json AnalyseSimulation(const Json& merged, const std::string& name, HistogramTops tops) {
   const Json& results = merged["results"];
   const double seconds = merged.value("seconds", 1800.0);
   const int minutes = std::max(1, static_cast<int>(std::ceil(seconds / 60)));
@@ -206,7 +235,10 @@ Json AnalyseSimulation(const Json& merged, const std::string& name) {
   a["revenue"] = statsJson(rs);
   a["revenue"]["median"] = quantile(revenue, 0.5);
   a["revenue_per_hour"] = {{"mean", rs.mean * perHour}, {"ci", {rs.lo * perHour, rs.hi * perHour}}};
-  a["revenue_hist"] = histogram(revenue, 0, quantile(revenue, 1.0) * 1.0001, 20);
+  const HistogramTops own = HistogramTopsOf(merged);
+  if (!(tops.revenue > 0)) tops.revenue = own.revenue;
+  if (!(tops.spacing > 0)) tops.spacing = own.spacing;
+  a["revenue_hist"] = histogram(revenue, 0, tops.revenue, 20);
   Json minutesJson = Json::array();
   for (int m = 0; m < minutes; ++m)
     minutesJson.push_back({m + 0.5, perMinute[static_cast<std::size_t>(m)] / n});
@@ -231,7 +263,7 @@ Json AnalyseSimulation(const Json& merged, const std::string& name) {
                         {"rate", f.requests ? static_cast<double>(f.fills) / f.requests : 0.0}});
   }
   a["fill"] = fillRows;
-  a["spacing_hist"] = histogram(spacing, 0, std::max(60.0, quantile(spacing, 0.98)), 20);
+  a["spacing_hist"] = histogram(spacing, 0, tops.spacing, 20);
   a["spacing_median"] = quantile(spacing, 0.5);
   Json byFormat = Json::object();
   for (const auto& [format, pa] : oracleByFormat)
@@ -257,6 +289,15 @@ Json AnalyseSimulation(const Json& merged, const std::string& name) {
   }
   a["median_minutes_to_map"] = reachJson;
   return a;
+}
+
+Json ReportFigures(const Json& a, const std::optional<Json>& b) {
+  if (!b) return {{"a", AnalyseSimulation(a, "run")}};
+  const HistogramTops ta = HistogramTopsOf(a), tb = HistogramTopsOf(*b);
+  const HistogramTops shared{std::max(ta.revenue, tb.revenue), std::max(ta.spacing, tb.spacing)};
+  return {{"a", AnalyseSimulation(a, "A", shared)},
+          {"b", AnalyseSimulation(*b, "B", shared)},
+          {"difference", CompareSimulations(a, *b)}};
 }
 
 Json CompareSimulations(const Json& a, const Json& b) {
@@ -463,11 +504,7 @@ int RunReportCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "tiderun report: %s\n", error.c_str());
     return 1;
   }
-  Json figures = {{"a", AnalyseSimulation(*a, filesB.empty() ? "run" : "A")}};
-  if (b) {
-    figures["b"] = AnalyseSimulation(*b, "B");
-    figures["difference"] = CompareSimulations(*a, *b);
-  }
+  const Json figures = ReportFigures(*a, b);
   std::ofstream file(out, std::ios::trunc);
   file << RenderReportHtml(figures, chartJs);
   file.flush();

@@ -16,7 +16,19 @@ std::optional<engine::json::Json> MergeSimulationResults(const std::vector<std::
 // The report's figures of merged results: revenue per session (mean, 95 % interval, histogram),
 // per game hour, per game minute over session time, shows per placement and format, fill per
 // unit and floor, interstitial spacing, the ready-best oracle ratio, progression over time.
-engine::json::Json AnalyseSimulation(const engine::json::Json& merged, const std::string& name);
+// Histograms drawn side by side need the same bins: `tops` gives their upper ends (0: the
+// run's own).
+struct HistogramTops {
+  double revenue = 0;  // US dollars per session
+  double spacing = 0;  // game seconds between interstitials
+};
+HistogramTops HistogramTopsOf(const engine::json::Json& merged);
+engine::json::Json AnalyseSimulation(const engine::json::Json& merged, const std::string& name,
+                                     HistogramTops tops = {});
+
+// The figures of a report: {"a": ...} alone, or with "b" and their "difference", on shared bins.
+engine::json::Json ReportFigures(const engine::json::Json& a,
+                                 const std::optional<engine::json::Json>& b);
 
 // A against B on the same seeds: the per-session revenue difference B - A, paired by session
 // index, with its 95 % interval.

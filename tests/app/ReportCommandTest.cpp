@@ -100,6 +100,25 @@ TEST(Report, FiguresAndThePairedDifferenceOfTwoRuns) {
   EXPECT_NEAR(d["ci"][1].get<double>(), 0.0175 + half, 1e-6);
   EXPECT_NEAR(d["relative"].get<double>(), 0.0175 / 0.25, 1e-9);
 
+  // Side by side, both runs' histograms count on the same bins: B's far higher sessions fall
+  // in the top bins, not in A's.
+  auto high = MergeSimulationResults(
+      {write(dir, "c.json", sweep(4, {{0, 0.50}, {1, 0.60}, {2, 0.70}, {3, 0.80}}))}, &error);
+  ASSERT_TRUE(high) << error;
+  const Json both = ReportFigures(*a, high);
+  const Json& edges = both["a"]["revenue_hist"]["edges"];
+  EXPECT_EQ(edges, both["b"]["revenue_hist"]["edges"]);
+  EXPECT_EQ(both["a"]["spacing_hist"]["edges"], both["b"]["spacing_hist"]["edges"]);
+  int aBelow = 0, bAbove = 0;
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    if (edges[i + 1].get<double>() <= 0.45)
+      aBelow += both["a"]["revenue_hist"]["counts"][i].get<int>();
+    if (edges[i].get<double>() >= 0.47) bAbove += both["b"]["revenue_hist"]["counts"][i].get<int>();
+  }
+  EXPECT_EQ(aBelow, 4);
+  EXPECT_EQ(bAbove, 4);
+  EXPECT_GT(both["difference"]["mean"].get<double>(), 0.39);
+
   const std::string html = RenderReportHtml({{"a", f}}, "/* chart library </script> */");
   EXPECT_NE(html.find("<\\/script> */"), std::string::npos) << "inlined text cannot end a script";
 }
