@@ -1,11 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "sdk/gadsme/GadsmeTypes.h"
+
+namespace sdk {
+class GadsmeSdk;
+}
 
 // Starts the in-scene advertising SDK (the world's sdk::GadsmeSdk service) on its first frame,
 // listens to its events and reports the revenue of each paid impression in US dollars as an
@@ -43,4 +48,7 @@ class GadsmeManager : public engine::Component {
 
  private:
   std::vector<std::function<void()>> unsubscribe_;
+  sdk::GadsmeSdk* subscribedTo_ = nullptr;
+  // False once the manager is gone: a handler left on an SDK it could not reach does nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
