@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
-#include "engine/util/Json.h"
+#include "engine/util/JsonReader.h"
 
 namespace engine {
 
@@ -92,100 +92,78 @@ std::string fmt(double v) {
   return s;
 }
 
-bool finiteNumber(const nlohmann::json& v) {
-  return v.is_number() && std::isfinite(v.get<double>());
+using json::Json;
+using json::ObjectReader;
+
+void readTrack(const json::Reader& r, const Json& j, const std::string& path, double length,
+               AnimationClip& clip) {
+  ObjectReader o(r, j, path, json::Members::Caseless);
+  std::string target = o.text("target", "");
+  const std::string name = o.text("property");
+  const std::optional<AnimatedProperty> property = animatedPropertyFromName(name);
+  if (!property) o.fail("property", "\"position\", \"scale\" or \"rotation\" is needed");
+  const Json& keys = r.array(o.required("keys"), o.at("keys"));
+  if (keys.empty()) o.fail("keys", "needs at least one [t, x, y, z] key");
+  std::vector<AnimationTrack::Key> parsed;
+  parsed.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const Json& k = keys[i];
+    const std::string at = json::elementPath(o.at("keys"), i);
+    if (!k.is_array() || k.size() != 4)
+      r.fail(at, "[t, x, y, z] of four numbers is needed, found " + json::kindOf(k));
+    double v[4];
+    for (std::size_t c = 0; c < 4; ++c) v[c] = r.number(k[c], json::elementPath(at, c));
+    if (!(v[0] >= 0 && v[0] <= length))
+      r.fail(at, "time " + fmt(v[0]) + " is outside 0.." + fmt(length));
+    if (!parsed.empty() && v[0] < parsed.back().time)
+      r.fail(at, "time " + fmt(v[0]) + " comes before the previous key");
+    parsed.push_back(
+        {static_cast<float>(v[0]),
+         glm::vec3(static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3]))});
+  }
+  clip.addTrack(std::move(target), *property, std::move(parsed));
 }
 
-// Fills `error` (with the clip's name when known) and answers nullopt.
-std::optional<AnimationClip> fail(std::string* error, const std::string& clipName,
-                                  const std::string& what) {
-  if (error)
-    *error = (clipName.empty() ? std::string("clip") : "clip '" + clipName + "'") + ": " + what;
-  return std::nullopt;
+void readEvent(const json::Reader& r, const Json& j, const std::string& path, double length,
+               AnimationClip& clip) {
+  ObjectReader o(r, j, path, json::Members::Caseless);
+  const double t = r.number(o.required("time"), o.at("time"));
+  if (!(t >= 0 && t <= length)) o.fail("time " + fmt(t) + " is outside 0.." + fmt(length));
+  const std::string function = o.text("function");
+  if (function.empty()) o.fail("function", "must not be empty");
+  clip.addEvent(static_cast<float>(t), function);
 }
 
 }  // namespace
 
 std::optional<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j, std::string* error) {
-  if (!j.is_object()) return fail(error, {}, "expected an object");
-
-  const nlohmann::json* name = json::member(j, "name");
-  if (!name || !name->is_string() || name->get<std::string>().empty())
-    return fail(error, {}, "\"name\" must be a non-empty string");
-  const std::string clipName = name->get<std::string>();
-
-  const nlohmann::json* length = json::member(j, "length");
-  if (!length || !finiteNumber(*length) || !(length->get<double>() > 0))
-    return fail(error, clipName, "\"length\" must be a number of seconds above 0");
-  const double len = length->get<double>();
-
-  bool loop = false;
-  if (const nlohmann::json* l = json::member(j, "loop"); l && !l->is_null()) {
-    if (!l->is_boolean()) return fail(error, clipName, "\"loop\" must be true or false");
-    loop = l->get<bool>();
+  std::string clipName;
+  std::string why;
+  if (!json::readValue(
+          "clip",
+          [&](const json::Reader& r) {
+            clipName = ObjectReader(r, j, "", json::Members::Caseless).text("name");
+            if (clipName.empty()) r.fail("name", "must not be empty");
+          },
+          why)) {
+    if (error) *error = why;
+    return std::nullopt;
   }
-
-  AnimationClip clip(clipName, static_cast<float>(len), loop);
-  auto inClip = [len](double t) { return t >= 0 && t <= len; };
-
-  if (const nlohmann::json* tracks = json::member(j, "tracks"); tracks && !tracks->is_null()) {
-    if (!tracks->is_array()) return fail(error, clipName, "\"tracks\" must be an array");
-    for (std::size_t ti = 0; ti < tracks->size(); ++ti) {
-      const nlohmann::json& tr = (*tracks)[ti];
-      const std::string at = "tracks[" + std::to_string(ti) + "]";
-      if (!tr.is_object()) return fail(error, clipName, at + " must be an object");
-
-      std::string target;
-      if (const nlohmann::json* t = json::member(tr, "target"); t && !t->is_null()) {
-        if (!t->is_string()) return fail(error, clipName, at + ".target must be a string");
-        target = t->get<std::string>();
-      }
-      const nlohmann::json* prop = json::member(tr, "property");
-      std::optional<AnimatedProperty> property;
-      if (prop && prop->is_string()) property = animatedPropertyFromName(prop->get<std::string>());
-      if (!property)
-        return fail(error, clipName,
-                    at + ".property must be \"position\", \"scale\" or \"rotation\"");
-
-      const nlohmann::json* keys = json::member(tr, "keys");
-      if (!keys || !keys->is_array() || keys->empty())
-        return fail(error, clipName, at + ".keys must be a non-empty array of [t,x,y,z]");
-      std::vector<AnimationTrack::Key> parsed;
-      parsed.reserve(keys->size());
-      for (std::size_t ki = 0; ki < keys->size(); ++ki) {
-        const nlohmann::json& k = (*keys)[ki];
-        const std::string kat = at + ".keys[" + std::to_string(ki) + "]";
-        if (!k.is_array() || k.size() != 4 || !std::all_of(k.begin(), k.end(), finiteNumber))
-          return fail(error, clipName, kat + " must be [t,x,y,z] with four numbers");
-        double t = k[0].get<double>();
-        if (!inClip(t))
-          return fail(error, clipName, kat + ": time " + fmt(t) + " is outside 0.." + fmt(len));
-        if (!parsed.empty() && t < parsed.back().time)
-          return fail(error, clipName, kat + ": time " + fmt(t) + " comes before the previous key");
-        parsed.push_back({static_cast<float>(t),
-                          glm::vec3(k[1].get<float>(), k[2].get<float>(), k[3].get<float>())});
-      }
-      clip.addTrack(std::move(target), *property, std::move(parsed));
-    }
-  }
-
-  if (const nlohmann::json* events = json::member(j, "events"); events && !events->is_null()) {
-    if (!events->is_array()) return fail(error, clipName, "\"events\" must be an array");
-    for (std::size_t ei = 0; ei < events->size(); ++ei) {
-      const nlohmann::json& e = (*events)[ei];
-      const std::string at = "events[" + std::to_string(ei) + "]";
-      if (!e.is_object()) return fail(error, clipName, at + " must be an object");
-      const nlohmann::json* time = json::member(e, "time");
-      if (!time || !finiteNumber(*time))
-        return fail(error, clipName, at + ".time must be a number of seconds");
-      double t = time->get<double>();
-      if (!inClip(t))
-        return fail(error, clipName, at + ": time " + fmt(t) + " is outside 0.." + fmt(len));
-      const nlohmann::json* fn = json::member(e, "function");
-      if (!fn || !fn->is_string() || fn->get<std::string>().empty())
-        return fail(error, clipName, at + ".function must be a non-empty string");
-      clip.addEvent(static_cast<float>(t), fn->get<std::string>());
-    }
+  std::optional<AnimationClip> clip;
+  // Past the name, faults name the clip.
+  const auto read = [&](const json::Reader& r) {
+    ObjectReader o(r, j, "", json::Members::Caseless);
+    const double length = r.number(o.required("length"), o.at("length"));
+    if (!(length > 0)) o.fail("length", "must be a number of seconds above 0");
+    clip.emplace(clipName, static_cast<float>(length), o.boolean("loop", false));
+    o.each("tracks", false,
+           [&](const Json& t, const std::string& path) { readTrack(r, t, path, length, *clip); });
+    o.each("events", false,
+           [&](const Json& e, const std::string& path) { readEvent(r, e, path, length, *clip); });
+  };
+  if (!json::readValue("clip '" + clipName + "'", read, why)) {
+    if (error) *error = why;
+    return std::nullopt;
   }
   return clip;
 }

@@ -16,7 +16,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/util/Json.h"
+#include "engine/util/JsonReader.h"
 #include "engine/util/TextFile.h"
 
 namespace engine {
@@ -24,11 +24,6 @@ namespace engine {
 namespace {
 
 using json::Json;
-
-// Thrown while reading; caught by build() and never let out.
-struct Fault {
-  std::string message;
-};
 
 struct CanvasSpec {
   int sortOrder = 0;
@@ -88,27 +83,8 @@ bool holds(const std::vector<ElementSpec>& list, const std::string& name) {
   return false;
 }
 
-std::string kindOf(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::boolean:
-      return "a boolean";
-    case Json::value_t::string:
-      return "a text";
-    case Json::value_t::array:
-      return "an array";
-    case Json::value_t::object:
-      return "an object";
-    default:
-      return "a number";
-  }
-}
-
 std::string fmt(double v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
+  return json::numberText(v);
 }
 
 struct Preset {
@@ -138,67 +114,77 @@ constexpr Named<Text::Alignment> kAlignments[] = {
     {"LowerLeft", Text::Alignment::LowerLeft},       {"LowerCenter", Text::Alignment::LowerCenter},
     {"LowerRight", Text::Alignment::LowerRight}};
 
-// Reads one document; every fault throws with the file and the place in the message.
-class Reader {
+// Reads one document; every fault throws a json::ReadFault naming the member's path.
+class LayoutReader {
  public:
-  explicit Reader(std::string file) : file_(std::move(file)) {}
+  explicit LayoutReader(const json::Reader& reader) : r_(reader) {}
 
-  [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-    throw Fault{file_ + ": " + where + ": " + what};
-  }
-
-  glm::vec2 reference;
+  glm::vec2 reference{0.0f};
 
   std::vector<ElementSpec> document(const Json& doc) {
-    const std::string where = "layout";
-    if (!doc.is_object()) fail(where, "expected an object, found " + kindOf(doc));
-    only(doc, where, {"reference", "elements"});
-    auto ref = doc.find("reference");
-    if (ref == doc.end()) fail(where, "missing 'reference'");
-    reference = vec2(*ref, where, "reference");
+    json::ObjectReader o(r_, doc, "");
+    reference = vec2(o.required("reference"), o.at("reference"));
     if (!(reference.x > 0 && reference.y > 0))
-      fail(where,
-           "'reference' must be positive, found " + fmt(reference.x) + " x " + fmt(reference.y));
-    auto elements = doc.find("elements");
-    if (elements == doc.end()) fail(where, "missing 'elements'");
-    return list(*elements, where, "", 1);
-  }
-
- private:
-  std::vector<ElementSpec> list(const Json& j, const std::string& where, const std::string& parent,
-                                int depth) {
-    if (!j.is_array())
-      fail(where, "'" + std::string(parent.empty() ? "elements" : "children") +
-                      "' must be an array, found " + kindOf(j));
-    if (depth > UiLayoutLoader::kMaxDepth)
-      fail(where,
-           "elements nest deeper than " + std::to_string(UiLayoutLoader::kMaxDepth) + " levels");
-    std::vector<ElementSpec> out;
-    for (std::size_t i = 0; i < j.size(); ++i) out.push_back(element(j[i], i, parent, depth));
+      o.fail("reference", "must be positive, found " + fmt(reference.x) + " x " + fmt(reference.y));
+    std::vector<ElementSpec> out = list(o.required("elements"), o.at("elements"), 1);
+    o.done();
     return out;
   }
 
-  ElementSpec element(const Json& j, std::size_t index, const std::string& parent, int depth) {
-    std::string where =
-        "element #" + std::to_string(index + 1) +
-        (parent.empty() ? std::string(" of 'elements'") : " under '" + parent + "'");
-    if (!j.is_object()) fail(where, "expected an object, found " + kindOf(j));
-    ElementSpec e;
-    auto n = j.find("name");
-    if (n == j.end()) fail(where, "missing 'name'");
-    if (!n->is_string()) fail(where, "'name' must be a text, found " + kindOf(*n));
-    e.name = n->get<std::string>();
-    if (e.name.empty()) fail(where, "'name' is empty");
-    where = "element '" + e.name + "'";
-    if (!names_.insert(e.name).second) fail(where, "the name is used twice");
-    only(j, where,
-         {"name", "active", "anchor", "anchorMin", "anchorMax", "pivot", "position", "size",
-          "scale", "canvas", "group", "image", "text", "button", "joystick", "children"});
+ private:
+  std::vector<ElementSpec> list(const Json& j, const std::string& path, int depth) {
+    r_.array(j, path);
+    if (depth > UiLayoutLoader::kMaxDepth)
+      r_.fail(path,
+              "elements nest deeper than " + std::to_string(UiLayoutLoader::kMaxDepth) + " levels");
+    std::vector<ElementSpec> out;
+    for (std::size_t i = 0; i < j.size(); ++i)
+      out.push_back(element(j[i], json::elementPath(path, i), depth));
+    return out;
+  }
 
-    if (auto a = j.find("anchor"); a != j.end()) {
-      if (j.contains("anchorMin") || j.contains("anchorMax"))
-        fail(where, "give either 'anchor' or 'anchorMin'/'anchorMax', not both");
-      std::string p = text(*a, where, "anchor");
+  ElementSpec element(const Json& j, const std::string& path, int depth) {
+    json::ObjectReader o(r_, j, path);
+    ElementSpec e;
+    e.name = o.text("name");
+    if (e.name.empty()) o.fail("name", "is empty");
+    if (!names_.insert(e.name).second) o.fail("name", "'" + e.name + "' is used twice");
+    anchors(o, e);
+    if (const Json* a = o.optional("position")) e.position = vec2(*a, o.at("position"));
+    if (const Json* a = o.optional("size")) e.size = vec2(*a, o.at("size"));
+    if (const Json* a = o.optional("scale")) e.scale = vec2(*a, o.at("scale"));
+    e.active = o.boolean("active", true);
+
+    if (const Json* a = o.optional("canvas")) {
+      if (depth != 1) o.fail("canvas", "is only for top-level elements");
+      e.canvas = canvas(json::ObjectReader(r_, *a, o.at("canvas")));
+    }
+    if (const Json* a = o.optional("group"))
+      e.group = group(json::ObjectReader(r_, *a, o.at("group")));
+    if (o.has("image") && o.has("text"))
+      o.fail("an element holds either 'image' or 'text', not both");
+    if (const Json* a = o.optional("image"))
+      e.image = image(json::ObjectReader(r_, *a, o.at("image")));
+    if (const Json* a = o.optional("text"))
+      e.text = textPart(json::ObjectReader(r_, *a, o.at("text")));
+    if (const Json* a = o.optional("button"))
+      e.button = button(json::ObjectReader(r_, *a, o.at("button")));
+    if (const Json* a = o.optional("joystick"))
+      e.joystick = joystick(json::ObjectReader(r_, *a, o.at("joystick")));
+    if (const Json* a = o.optional("children")) e.children = list(*a, o.at("children"), depth + 1);
+    if (e.joystick && !e.joystick->handle.empty() && !holds(e.children, e.joystick->handle))
+      o.fail("joystick",
+             "'handle' names '" + e.joystick->handle + "', which is not inside this element");
+    o.done();
+    return e;
+  }
+
+  // A preset ("TopLeft", "Stretch") or anchorMin/anchorMax, and the pivot.
+  void anchors(json::ObjectReader& o, ElementSpec& e) {
+    if (const Json* a = o.optional("anchor")) {
+      if (o.has("anchorMin") || o.has("anchorMax"))
+        o.fail("give either 'anchor' or 'anchorMin'/'anchorMax', not both");
+      const std::string p = r_.text(*a, o.at("anchor"));
       if (p == "Stretch") {
         e.anchorMin = glm::vec2(0.0f);
         e.anchorMax = glm::vec2(1.0f);
@@ -210,184 +196,124 @@ class Reader {
             e.anchorMin = e.anchorMax = e.pivot = preset.point;
             found = true;
           }
-        if (!found) fail(where, "'anchor' \"" + p + "\" is not a preset");
+        if (!found) o.fail("anchor", "\"" + p + "\" is not a preset");
       }
     }
-    if (auto a = j.find("anchorMin"); a != j.end()) e.anchorMin = unit2(*a, where, "anchorMin");
-    if (auto a = j.find("anchorMax"); a != j.end()) e.anchorMax = unit2(*a, where, "anchorMax");
+    if (const Json* a = o.optional("anchorMin")) e.anchorMin = unit2(*a, o.at("anchorMin"));
+    if (const Json* a = o.optional("anchorMax")) e.anchorMax = unit2(*a, o.at("anchorMax"));
     if (e.anchorMin.x > e.anchorMax.x || e.anchorMin.y > e.anchorMax.y)
-      fail(where, "'anchorMin' lies beyond 'anchorMax'");
-    if (auto a = j.find("pivot"); a != j.end()) e.pivot = unit2(*a, where, "pivot");
-    if (auto a = j.find("position"); a != j.end()) e.position = vec2(*a, where, "position");
-    if (auto a = j.find("size"); a != j.end()) e.size = vec2(*a, where, "size");
-    if (auto a = j.find("scale"); a != j.end()) e.scale = vec2(*a, where, "scale");
-    if (auto a = j.find("active"); a != j.end()) e.active = boolean(*a, where, "active");
-
-    if (auto a = j.find("canvas"); a != j.end()) {
-      if (depth != 1) fail(where, "'canvas' is only for top-level elements");
-      e.canvas = canvas(*a, where);
-    }
-    if (auto a = j.find("group"); a != j.end()) e.group = group(*a, where);
-    if (j.contains("image") && j.contains("text"))
-      fail(where, "an element holds either 'image' or 'text', not both");
-    if (auto a = j.find("image"); a != j.end()) e.image = image(*a, where);
-    if (auto a = j.find("text"); a != j.end()) e.text = textPart(*a, where);
-    if (auto a = j.find("button"); a != j.end()) e.button = button(*a, where);
-    if (auto a = j.find("joystick"); a != j.end()) e.joystick = joystick(*a, where);
-    if (auto a = j.find("children"); a != j.end()) e.children = list(*a, where, e.name, depth + 1);
-    if (e.joystick && !e.joystick->handle.empty() && !holds(e.children, e.joystick->handle))
-      fail(where, "'joystick.handle' names '" + e.joystick->handle +
-                      "', which is not inside this element");
-    return e;
+      o.fail("'anchorMin' lies beyond 'anchorMax'");
+    if (const Json* a = o.optional("pivot")) e.pivot = unit2(*a, o.at("pivot"));
   }
 
-  CanvasSpec canvas(const Json& j, const std::string& where) {
-    object(j, where, "canvas");
-    only(j, where, {"sortOrder", "matchWidthOrHeight"}, "canvas");
+  CanvasSpec canvas(json::ObjectReader o) {
     CanvasSpec c;
-    if (auto a = j.find("sortOrder"); a != j.end())
-      c.sortOrder = integer(*a, where, "canvas.sortOrder");
-    if (auto a = j.find("matchWidthOrHeight"); a != j.end())
-      c.match = unit(*a, where, "canvas.matchWidthOrHeight");
+    if (const Json* a = o.optional("sortOrder")) c.sortOrder = integer(*a, o.at("sortOrder"));
+    if (const Json* a = o.optional("matchWidthOrHeight"))
+      c.match = unit(*a, o.at("matchWidthOrHeight"));
+    o.done();
     return c;
   }
 
-  GroupSpec group(const Json& j, const std::string& where) {
-    object(j, where, "group");
-    only(j, where, {"alpha", "interactable", "blocksRaycasts"}, "group");
+  GroupSpec group(json::ObjectReader o) {
     GroupSpec g;
-    if (auto a = j.find("alpha"); a != j.end()) g.alpha = unit(*a, where, "group.alpha");
-    if (auto a = j.find("interactable"); a != j.end())
-      g.interactable = boolean(*a, where, "group.interactable");
-    if (auto a = j.find("blocksRaycasts"); a != j.end())
-      g.blocksRaycasts = boolean(*a, where, "group.blocksRaycasts");
+    if (const Json* a = o.optional("alpha")) g.alpha = unit(*a, o.at("alpha"));
+    g.interactable = o.boolean("interactable", g.interactable);
+    g.blocksRaycasts = o.boolean("blocksRaycasts", g.blocksRaycasts);
+    o.done();
     return g;
   }
 
-  ImageSpec image(const Json& j, const std::string& where) {
-    object(j, where, "image");
-    only(j, where,
-         {"sprite", "color", "type", "fillMethod", "fillOrigin", "fillClockwise", "fillAmount",
-          "preserveAspect", "raycastTarget"},
-         "image");
+  ImageSpec image(json::ObjectReader o) {
     ImageSpec s;
-    if (auto a = j.find("sprite"); a != j.end()) s.sprite = text(*a, where, "image.sprite");
-    if (auto a = j.find("color"); a != j.end()) s.color = color(*a, where, "image.color");
-    if (auto a = j.find("type"); a != j.end()) s.type = pick(*a, where, "image.type", kImageTypes);
-    if (auto a = j.find("fillMethod"); a != j.end())
-      s.fillMethod = pick(*a, where, "image.fillMethod", kFillMethods);
-    if (auto a = j.find("fillOrigin"); a != j.end()) {
-      s.fillOrigin = integer(*a, where, "image.fillOrigin");
+    s.sprite = o.text("sprite", s.sprite);
+    if (const Json* a = o.optional("color")) s.color = color(*a, o.at("color"));
+    if (const Json* a = o.optional("type")) s.type = pick(*a, o.at("type"), kImageTypes);
+    if (const Json* a = o.optional("fillMethod"))
+      s.fillMethod = pick(*a, o.at("fillMethod"), kFillMethods);
+    if (const Json* a = o.optional("fillOrigin")) {
+      s.fillOrigin = integer(*a, o.at("fillOrigin"));
       if (s.fillOrigin < 0 || s.fillOrigin > 3)
-        fail(where, "'image.fillOrigin' must be 0 to 3, found " + std::to_string(s.fillOrigin));
+        o.fail("fillOrigin", "must be 0 to 3, found " + std::to_string(s.fillOrigin));
     }
-    if (auto a = j.find("fillClockwise"); a != j.end())
-      s.fillClockwise = boolean(*a, where, "image.fillClockwise");
-    if (auto a = j.find("fillAmount"); a != j.end())
-      s.fillAmount = unit(*a, where, "image.fillAmount");
-    if (auto a = j.find("preserveAspect"); a != j.end())
-      s.preserveAspect = boolean(*a, where, "image.preserveAspect");
-    if (auto a = j.find("raycastTarget"); a != j.end())
-      s.raycastTarget = boolean(*a, where, "image.raycastTarget");
+    s.fillClockwise = o.boolean("fillClockwise", s.fillClockwise);
+    if (const Json* a = o.optional("fillAmount")) s.fillAmount = unit(*a, o.at("fillAmount"));
+    s.preserveAspect = o.boolean("preserveAspect", s.preserveAspect);
+    s.raycastTarget = o.boolean("raycastTarget", s.raycastTarget);
+    o.done();
     return s;
   }
 
-  ButtonSpec button(const Json& j, const std::string& where) {
-    object(j, where, "button");
-    only(j, where, {"interactable"}, "button");
+  ButtonSpec button(json::ObjectReader o) {
     ButtonSpec b;
-    if (auto a = j.find("interactable"); a != j.end())
-      b.interactable = boolean(*a, where, "button.interactable");
+    b.interactable = o.boolean("interactable", b.interactable);
+    o.done();
     return b;
   }
 
-  JoystickSpec joystick(const Json& j, const std::string& where) {
-    object(j, where, "joystick");
-    only(j, where, {"handle", "handleRange", "deadZone"}, "joystick");
+  JoystickSpec joystick(json::ObjectReader o) {
     JoystickSpec s;
-    if (auto a = j.find("handle"); a != j.end()) s.handle = text(*a, where, "joystick.handle");
-    if (auto a = j.find("handleRange"); a != j.end())
-      s.handleRange = unit(*a, where, "joystick.handleRange");
-    if (auto a = j.find("deadZone"); a != j.end()) {
-      s.deadZone = unit(*a, where, "joystick.deadZone");
-      if (s.deadZone >= 1) fail(where, "'joystick.deadZone' must be below 1");
+    s.handle = o.text("handle", s.handle);
+    if (const Json* a = o.optional("handleRange")) s.handleRange = unit(*a, o.at("handleRange"));
+    if (const Json* a = o.optional("deadZone")) {
+      s.deadZone = unit(*a, o.at("deadZone"));
+      if (s.deadZone >= 1) o.fail("deadZone", "must be below 1");
     }
+    o.done();
     return s;
   }
 
-  TextSpec textPart(const Json& j, const std::string& where) {
-    object(j, where, "text");
-    only(j, where, {"text", "color", "fontSize", "alignment", "richText", "raycastTarget"}, "text");
+  TextSpec textPart(json::ObjectReader o) {
     TextSpec s;
-    if (auto a = j.find("text"); a != j.end()) s.text = text(*a, where, "text.text");
-    if (auto a = j.find("color"); a != j.end()) s.color = color(*a, where, "text.color");
-    if (auto a = j.find("fontSize"); a != j.end()) {
-      s.fontSize = integer(*a, where, "text.fontSize");
+    s.text = o.text("text", s.text);
+    if (const Json* a = o.optional("color")) s.color = color(*a, o.at("color"));
+    if (const Json* a = o.optional("fontSize")) {
+      s.fontSize = integer(*a, o.at("fontSize"));
       if (s.fontSize <= 0)
-        fail(where, "'text.fontSize' must be above 0, found " + std::to_string(s.fontSize));
+        o.fail("fontSize", "must be above 0, found " + std::to_string(s.fontSize));
     }
-    if (auto a = j.find("alignment"); a != j.end())
-      s.alignment = pick(*a, where, "text.alignment", kAlignments);
-    if (auto a = j.find("richText"); a != j.end()) s.richText = boolean(*a, where, "text.richText");
-    if (auto a = j.find("raycastTarget"); a != j.end())
-      s.raycastTarget = boolean(*a, where, "text.raycastTarget");
+    if (const Json* a = o.optional("alignment"))
+      s.alignment = pick(*a, o.at("alignment"), kAlignments);
+    s.richText = o.boolean("richText", s.richText);
+    s.raycastTarget = o.boolean("raycastTarget", s.raycastTarget);
+    o.done();
     return s;
   }
 
   // --- values ---
 
-  void object(const Json& j, const std::string& where, const std::string& key) const {
-    if (!j.is_object()) fail(where, "'" + key + "' must be an object, found " + kindOf(j));
-  }
-  void only(const Json& j, const std::string& where, std::initializer_list<const char*> allowed,
-            const std::string& part = {}) const {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      bool known = false;
-      for (const char* a : allowed) known = known || it.key() == a;
-      if (!known)
-        fail(where, "unknown member '" + (part.empty() ? it.key() : part + "." + it.key()) + "'");
-    }
-  }
-  double number(const Json& j, const std::string& where, const std::string& key) const {
-    if (!j.is_number()) fail(where, "'" + key + "' must be a number, found " + kindOf(j));
-    double v = j.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > 1e7)
-      fail(where, "'" + key + "' is out of range: " + fmt(v));
+  // Layout sizes and places stay within +-1e7.
+  double number(const Json& j, const std::string& path) const {
+    const double v = r_.number(j, path);
+    if (std::fabs(v) > 1e7) r_.fail(path, "is out of range: " + fmt(v));
     return v;
   }
-  float unit(const Json& j, const std::string& where, const std::string& key) const {
-    double v = number(j, where, key);
-    if (v < 0 || v > 1) fail(where, "'" + key + "' must lie in [0, 1], found " + fmt(v));
+  float unit(const Json& j, const std::string& path) const {
+    const double v = number(j, path);
+    if (v < 0 || v > 1) r_.fail(path, "must lie in [0, 1], found " + fmt(v));
     return static_cast<float>(v);
   }
-  int integer(const Json& j, const std::string& where, const std::string& key) const {
-    double v = number(j, where, key);
-    if (v != std::floor(v)) fail(where, "'" + key + "' must be a whole number, found " + fmt(v));
+  int integer(const Json& j, const std::string& path) const {
+    const double v = number(j, path);
+    if (v != std::floor(v)) r_.fail(path, "a whole number is needed, found " + fmt(v));
     return static_cast<int>(v);
   }
-  bool boolean(const Json& j, const std::string& where, const std::string& key) const {
-    if (!j.is_boolean()) fail(where, "'" + key + "' must be true or false, found " + kindOf(j));
-    return j.get<bool>();
-  }
-  std::string text(const Json& j, const std::string& where, const std::string& key) const {
-    if (!j.is_string()) fail(where, "'" + key + "' must be a text, found " + kindOf(j));
-    return j.get<std::string>();
-  }
-  glm::vec2 vec2(const Json& j, const std::string& where, const std::string& key) const {
+  glm::vec2 vec2(const Json& j, const std::string& path) const {
     if (!j.is_array() || j.size() != 2)
-      fail(where, "'" + key + "' must be [x, y], found " +
-                      (j.is_array() ? "an array of " + std::to_string(j.size()) : kindOf(j)));
-    return {static_cast<float>(number(j[0], where, key)),
-            static_cast<float>(number(j[1], where, key))};
+      r_.fail(path,
+              "[x, y] is needed, found " +
+                  (j.is_array() ? "an array of " + std::to_string(j.size()) : json::kindOf(j)));
+    return {static_cast<float>(number(j[0], json::elementPath(path, 0))),
+            static_cast<float>(number(j[1], json::elementPath(path, 1)))};
   }
-  glm::vec2 unit2(const Json& j, const std::string& where, const std::string& key) const {
-    glm::vec2 v = vec2(j, where, key);
+  glm::vec2 unit2(const Json& j, const std::string& path) const {
+    const glm::vec2 v = vec2(j, path);
     if (v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1)
-      fail(where, "'" + key + "' must lie in [0, 1], found [" + fmt(v.x) + ", " + fmt(v.y) + "]");
+      r_.fail(path, "must lie in [0, 1], found [" + fmt(v.x) + ", " + fmt(v.y) + "]");
     return v;
   }
-  glm::vec4 color(const Json& j, const std::string& where, const std::string& key) const {
-    std::string s = text(j, where, key);
+  glm::vec4 color(const Json& j, const std::string& path) const {
+    const std::string s = r_.text(j, path);
     auto hex = [](char c) -> int {
       if (c >= '0' && c <= '9') return c - '0';
       if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -396,7 +322,7 @@ class Reader {
     };
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
     for (std::size_t i = 1; ok && i < s.size(); ++i) ok = hex(s[i]) >= 0;
-    if (!ok) fail(where, "'" + key + "' must be \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
+    if (!ok) r_.fail(path, "\"#RRGGBB\" or \"#RRGGBBAA\" is needed, found \"" + s + "\"");
     glm::vec4 c{1.0f};
     for (std::size_t k = 0; k * 2 + 1 < s.size(); ++k)
       c[static_cast<int>(k)] =
@@ -404,17 +330,16 @@ class Reader {
     return c;
   }
   template <class E, std::size_t N>
-  E pick(const Json& j, const std::string& where, const std::string& key,
-         const Named<E> (&names)[N]) const {
-    std::string s = text(j, where, key);
+  E pick(const Json& j, const std::string& path, const Named<E> (&names)[N]) const {
+    const std::string s = r_.text(j, path);
     for (const auto& n : names)
       if (s == n.name) return n.value;
     std::string known;
     for (const auto& n : names) known += (known.empty() ? "" : ", ") + std::string(n.name);
-    fail(where, "'" + key + "' \"" + s + "\" is not one of " + known);
+    r_.fail(path, "\"" + s + "\" is not one of " + known);
   }
 
-  std::string file_;
+  const json::Reader& r_;
   std::set<std::string> names_;
 };
 
@@ -513,39 +438,32 @@ bool UiLayoutLoader::loadFile(World& world, const std::filesystem::path& path, T
 
 bool UiLayoutLoader::build(World& world, std::string_view text, const std::string& fileName,
                            Transform* parent, UiLayout& out, std::string& error) {
-  std::string parseError;
-  auto doc = json::parse(text, &parseError);
-  if (!doc) {
-    error = fileName + ": not JSON: " + parseError;
-    return false;
-  }
-  Reader reader(fileName);
   std::vector<ElementSpec> roots;
-  try {
-    roots = reader.document(*doc);
-    if (parent) {
-      Canvas* canvas = nullptr;
-      for (Transform* p = parent; p; p = p->parent())
-        if (auto* c = p->gameObject().getComponent<Canvas>()) canvas = c;
-      if (canvas && canvas->referenceResolution != reader.reference)
-        reader.fail("layout", "made for " + fmt(reader.reference.x) + " x " +
-                                  fmt(reader.reference.y) + " but the canvas is " +
-                                  fmt(canvas->referenceResolution.x) + " x " +
-                                  fmt(canvas->referenceResolution.y));
-      for (const ElementSpec& e : roots)
-        if (e.canvas && canvas) reader.fail("element '" + e.name + "'", "'canvas' inside a canvas");
-    }
-  } catch (const Fault& f) {
-    error = f.message;
-    return false;
-  }
+  glm::vec2 reference{0.0f};
+  const auto read = [&](const json::Reader& r, const Json& doc) {
+    LayoutReader reader(r);
+    roots = reader.document(doc);
+    reference = reader.reference;
+    if (!parent) return;
+    Canvas* canvas = nullptr;
+    for (Transform* p = parent; p; p = p->parent())
+      if (auto* c = p->gameObject().getComponent<Canvas>()) canvas = c;
+    if (canvas && canvas->referenceResolution != reference)
+      r.fail("reference", "made for " + fmt(reference.x) + " x " + fmt(reference.y) +
+                              " but the canvas is " + fmt(canvas->referenceResolution.x) + " x " +
+                              fmt(canvas->referenceResolution.y));
+    for (std::size_t i = 0; i < roots.size(); ++i)
+      if (roots[i].canvas && canvas)
+        r.fail(json::elementPath("elements", i) + ".canvas", "a canvas inside a canvas");
+  };
+  if (!json::readDocument(text, fileName, read, error)) return false;
 
   UiLayout built;
   built.file_ = fileName;
-  built.reference_ = reader.reference;
+  built.reference_ = reference;
   for (const ElementSpec& e : roots) {
     std::size_t first = built.order_.size();
-    buildElement(world, e, parent, reader.reference, built.order_);
+    buildElement(world, e, parent, reference, built.order_);
     built.roots_.push_back(built.order_[first].second);
   }
   for (const auto& [name, object] : built.order_) built.byName_[name] = object;

@@ -83,12 +83,23 @@ const char* Reader::vecShape(int n) {
   }
 }
 
-ObjectReader::ObjectReader(const Reader& reader, const Json& value, std::string path)
-    : r_(reader), j_(value), path_(std::move(path)) {
+ObjectReader::ObjectReader(const Reader& reader, const Json& value, std::string path,
+                           Members members)
+    : r_(reader), j_(value), path_(std::move(path)), members_(members) {
   if (!value.is_object()) r_.fail(path_, "an object is needed, found " + kindOf(value));
 }
 
+bool ObjectReader::has(const std::string& key) const {
+  if (members_ == Members::Exact) return j_.contains(key);
+  const Json* m = member(j_, key);
+  return m && !m->is_null();
+}
+
 const Json* ObjectReader::optional(const std::string& key) {
+  if (members_ == Members::Caseless) {
+    const Json* m = member(j_, key);
+    return m && !m->is_null() ? m : nullptr;
+  }
   taken_.insert(key);
   auto it = j_.find(key);
   return it == j_.end() ? nullptr : &*it;
@@ -130,8 +141,22 @@ std::size_t ObjectReader::each(const std::string& key, bool isRequired,
 }
 
 void ObjectReader::done() const {
+  if (members_ == Members::Caseless) return;
   for (auto it = j_.begin(); it != j_.end(); ++it)
     if (!taken_.count(it.key())) r_.fail(path_, "unknown member '" + it.key() + "'");
+}
+
+bool readValue(const std::string& label, const std::function<void(const Reader&)>& read,
+               std::string& error) {
+  try {
+    read(Reader(label));
+    return true;
+  } catch (const ReadFault& f) {
+    error = f.message;
+  } catch (const std::exception& e) {
+    error = label + ": " + e.what();
+  }
+  return false;
 }
 
 bool readDocument(std::string_view text, const std::string& file,

@@ -55,11 +55,17 @@ class Reader {
   std::string file_;
 };
 
+// How an object's members are found. Caseless: names compared without regard to ASCII case (an
+// exact match first), and a null member counts as missing; such a reader does not refuse
+// leftovers, so it has no done().
+enum class Members { Exact, Caseless };
+
 // One object being read. Members taken are remembered so that done() refuses the leftovers
 // (typos). Required reads fail on a missing member; reads with a fallback answer it instead.
 class ObjectReader {
  public:
-  ObjectReader(const Reader& reader, const Json& value, std::string path);
+  ObjectReader(const Reader& reader, const Json& value, std::string path,
+               Members members = Members::Exact);
 
   const std::string& path() const { return path_; }
   const Reader& reader() const { return r_; }
@@ -70,6 +76,8 @@ class ObjectReader {
     r_.fail(at(key), what);
   }
 
+  // Whether the member is there, without taking it.
+  bool has(const std::string& key) const;
   const Json* optional(const std::string& key);
   const Json& required(const std::string& key);
 
@@ -112,8 +120,14 @@ class ObjectReader {
   const Reader& r_;
   const Json& j_;
   std::string path_;
+  Members members_;
   std::set<std::string> taken_;
 };
+
+// Runs `read` on a value already parsed, `label` standing where a file name would ("clip 'w'").
+// False with the fault in `error` for a fault the reads raise, or anything thrown.
+bool readValue(const std::string& label, const std::function<void(const Reader&)>& read,
+               std::string& error);
 
 // Parses `text` and hands the document to `read`. False with the fault in `error` for text that
 // is not JSON ("<file>: not valid JSON: ..."), a fault the reads raise, or anything thrown.

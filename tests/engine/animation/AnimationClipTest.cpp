@@ -62,18 +62,18 @@ TEST(AnimationClip, RejectsBrokenClipsWithAMessageNamingTheFault) {
     const char* fragment;
   };
   const Case cases[] = {
-      {R"([1,2])", "expected an object"},
-      {R"({"length":1})", "\"name\""},
-      {R"({"name":"","length":1})", "\"name\""},
-      {R"({"name":"w"})", "clip 'w': \"length\""},
-      {R"({"name":"w","length":0})", "\"length\""},
-      {R"({"name":"w","length":-2})", "\"length\""},
-      {R"({"name":"w","length":"6"})", "\"length\""},
-      {R"({"name":"w","length":1,"loop":"yes"})", "\"loop\""},
-      {R"({"name":"w","length":1,"tracks":{}})", "\"tracks\" must be an array"},
+      {R"([1,2])", "clip: an object is needed, found an array"},
+      {R"({"length":1})", "clip: missing 'name'"},
+      {R"({"name":"","length":1})", "clip: name: must not be empty"},
+      {R"({"name":"w"})", "clip 'w': missing 'length'"},
+      {R"({"name":"w","length":0})", "clip 'w': length: must be"},
+      {R"({"name":"w","length":-2})", "clip 'w': length: must be"},
+      {R"({"name":"w","length":"6"})", "length: a number is needed, found a text"},
+      {R"({"name":"w","length":1,"loop":"yes"})", "loop: true or false is needed"},
+      {R"({"name":"w","length":1,"tracks":{}})", "tracks: an array is needed, found an object"},
       {R"({"name":"w","length":1,"tracks":[{"property":"colour","keys":[[0,1,1,1]]}]})",
        "tracks[0].property"},
-      {R"({"name":"w","length":1,"tracks":[{"property":"position"}]})", "tracks[0].keys"},
+      {R"({"name":"w","length":1,"tracks":[{"property":"position"}]})", "tracks[0]: missing 'keys'"},
       {R"({"name":"w","length":1,"tracks":[{"property":"position","keys":[]}]})", "tracks[0].keys"},
       {R"({"name":"w","length":1,"tracks":[{"target":3,"property":"position","keys":[[0,0,0,0]]}]})",
        "tracks[0].target"},
@@ -87,11 +87,11 @@ TEST(AnimationClip, RejectsBrokenClipsWithAMessageNamingTheFault) {
        "tracks[0].keys[1]: time 0.25 comes before the previous key"},
       {R"({"name":"w","length":1,"events":[{"time":-0.1,"function":"ShakeCam"}]})",
        "events[0]: time -0.1 is outside"},
-      {R"({"name":"w","length":1,"events":[{"time":0.5}]})", "events[0].function"},
+      {R"({"name":"w","length":1,"events":[{"time":0.5}]})", "events[0]: missing 'function'"},
       {R"({"name":"w","length":1,"events":[{"time":0.5,"function":""}]})", "events[0].function"},
-      {R"({"name":"w","length":1,"events":[{"function":"ShakeCam"}]})", "events[0].time"},
+      {R"({"name":"w","length":1,"events":[{"function":"ShakeCam"}]})", "events[0]: missing 'time'"},
       {R"({"name":"w","length":1,"events":[{"time":0.2,"function":"A"},7]})",
-       "events[1] must be an object"},
+       "events[1]: an object is needed"},
   };
   for (const Case& c : cases) {
     std::string error;

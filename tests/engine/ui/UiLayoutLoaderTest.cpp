@@ -101,7 +101,7 @@ TEST(UiLayoutLoader, BuildsUnderAParentCanvasWithTheSameReference) {
   UiLayout other;
   const char* small = R"({"reference": [1280, 720], "elements": [{"name": "C"}]})";
   EXPECT_FALSE(UiLayoutLoader::build(world, small, "b.json", &root.transform(), other, error));
-  EXPECT_EQ(error, "b.json: layout: made for 1280 x 720 but the canvas is 1920 x 1080");
+  EXPECT_EQ(error, "b.json: reference: made for 1280 x 720 but the canvas is 1920 x 1080");
   EXPECT_EQ(root.transform().childCount(), 2);
 }
 
@@ -113,49 +113,49 @@ struct Broken {
 TEST(UiLayoutLoader, RefusesABrokenLayoutNamingFileElementAndFault) {
   const Broken cases[] = {
       {"{", nullptr},  // not JSON; the parser's own words follow
-      {R"([])", "x.json: layout: expected an object, found an array"},
-      {R"({"elements": []})", "x.json: layout: missing 'reference'"},
+      {R"([])", "x.json: an object is needed, found an array"},
+      {R"({"elements": []})", "x.json: missing 'reference'"},
       {R"({"reference": [0, 1080], "elements": []})",
-       "x.json: layout: 'reference' must be positive, found 0 x 1080"},
+       "x.json: reference: must be positive, found 0 x 1080"},
       {R"({"reference": [1920, 1080], "elements": [], "extra": 1})",
-       "x.json: layout: unknown member 'extra'"},
+       "x.json: unknown member 'extra'"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "children": [{"size": [1, 1]}]}]})",
-       "x.json: element #1 under 'A': missing 'name'"},
+       "x.json: elements[0].children[0]: missing 'name'"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A"}, {"name": "A"}]})",
-       "x.json: element 'A': the name is used twice"},
+       "x.json: elements[1].name: 'A' is used twice"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "colour": "#fff"}]})",
-       "x.json: element 'A': unknown member 'colour'"},
+       "x.json: elements[0]: unknown member 'colour'"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "anchorMin": [0.2, 1.5]}]})",
-       "x.json: element 'A': 'anchorMin' must lie in [0, 1], found [0.2, 1.5]"},
+       "x.json: elements[0].anchorMin: must lie in [0, 1], found [0.2, 1.5]"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "anchorMin": [0.6, 0], "anchorMax": [0.4, 1]}]})",
-       "x.json: element 'A': 'anchorMin' lies beyond 'anchorMax'"},
+       "x.json: elements[0]: 'anchorMin' lies beyond 'anchorMax'"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "anchor": "Stretch", "anchorMax": [1, 1]}]})",
-       "x.json: element 'A': give either 'anchor' or 'anchorMin'/'anchorMax', not both"},
+       "x.json: elements[0]: give either 'anchor' or 'anchorMin'/'anchorMax', not both"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "anchor": "Middle"}]})",
-       "x.json: element 'A': 'anchor' \"Middle\" is not a preset"},
+       "x.json: elements[0].anchor: \"Middle\" is not a preset"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "size": [10]}]})",
-       "x.json: element 'A': 'size' must be [x, y], found an array of 1"},
+       "x.json: elements[0].size: [x, y] is needed, found an array of 1"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "text": {"fontSize": 0}}]})",
-       "x.json: element 'A': 'text.fontSize' must be above 0, found 0"},
+       "x.json: elements[0].text.fontSize: must be above 0, found 0"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "text": {"alignment": "Middle"}}]})",
-       "x.json: element 'A': 'text.alignment' \"Middle\" is not one of UpperLeft, UpperCenter, "
+       "x.json: elements[0].text.alignment: \"Middle\" is not one of UpperLeft, UpperCenter, "
        "UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "image": {"color": "#12345"}}]})",
-       "x.json: element 'A': 'image.color' must be \"#RRGGBB\" or \"#RRGGBBAA\", found \"#12345\""},
+       "x.json: elements[0].image.color: \"#RRGGBB\" or \"#RRGGBBAA\" is needed, found \"#12345\""},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "image": {"fillAmount": 2}}]})",
-       "x.json: element 'A': 'image.fillAmount' must lie in [0, 1], found 2"},
+       "x.json: elements[0].image.fillAmount: must lie in [0, 1], found 2"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "image": {}, "text": {}}]})",
-       "x.json: element 'A': an element holds either 'image' or 'text', not both"},
+       "x.json: elements[0]: an element holds either 'image' or 'text', not both"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "group": {"alpha": "1"}}]})",
-       "x.json: element 'A': 'group.alpha' must be a number, found a text"},
+       "x.json: elements[0].group.alpha: a number is needed, found a text"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "children": [{"name": "B", "canvas": {}}]}]})",
-       "x.json: element 'B': 'canvas' is only for top-level elements"},
+       "x.json: elements[0].children[0].canvas: is only for top-level elements"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "active": 1}]})",
-       "x.json: element 'A': 'active' must be true or false, found a number"},
+       "x.json: elements[0].active: true or false is needed, found a number"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "K"}, {"name": "A", "joystick": {"handle": "K"}}]})",
-       "x.json: element 'A': 'joystick.handle' names 'K', which is not inside this element"},
+       "x.json: elements[1].joystick: 'handle' names 'K', which is not inside this element"},
       {R"({"reference": [1920, 1080], "elements": [{"name": "A", "button": {"onClick": "x"}}]})",
-       "x.json: element 'A': unknown member 'button.onClick'"},
+       "x.json: elements[0].button: unknown member 'onClick'"},
   };
   for (const auto& c : cases) {
     World world;
@@ -165,7 +165,7 @@ TEST(UiLayoutLoader, RefusesABrokenLayoutNamingFileElementAndFault) {
     if (c.message)
       EXPECT_EQ(error, c.message);
     else
-      EXPECT_EQ(error.rfind("x.json: not JSON: ", 0), 0u) << error;
+      EXPECT_EQ(error.rfind("x.json: not valid JSON: ", 0), 0u) << error;
     EXPECT_EQ(world.objectCount(), 0u) << "a refused layout builds nothing: " << c.text;
     EXPECT_TRUE(layout.elements().empty());
   }
@@ -181,7 +181,9 @@ TEST(UiLayoutLoader, RefusesNestingDeeperThanItsLimit) {
   EXPECT_FALSE(UiLayoutLoader::build(world,
                                      R"({"reference": [1920, 1080], "elements": [)" + inner + "]}",
                                      "deep.json", nullptr, layout, error));
-  EXPECT_EQ(error, "deep.json: element 'E1': elements nest deeper than 32 levels");
+  std::string path = "elements[0]";
+  for (int i = 1; i < UiLayoutLoader::kMaxDepth; ++i) path += ".children[0]";
+  EXPECT_EQ(error, "deep.json: " + path + ".children: elements nest deeper than 32 levels");
 }
 
 TEST(UiLayoutLoader, SaysWhenTheFileCannotBeRead) {

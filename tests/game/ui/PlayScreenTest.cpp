@@ -114,11 +114,12 @@ TEST(PlayScreen, ABrokenLayoutIsRefusedNamingFileElementAndFault) {
        "content/ui/unlock_map.json: element 'Front': must be a Filled image"},
       {"hud.json", R"("fontSize": 64, "alignment": "MiddleRight", "color": "#FFFFFF")",
        R"("fontSize": 64, "alignment": "Right", "color": "#FFFFFF")",
-       "content/ui/hud.json: element 'ScoreText': 'text.alignment' \"Right\" is not one of "
+       "content/ui/hud.json: elements[0].children[0].children[0].text.alignment: \"Right\" is "
+       "not one of "
        "UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, "
        "LowerCenter, LowerRight"},
       {"rate.json", R"("reference": [1920, 1080])", R"("reference": [1280, 720])",
-       "content/ui/rate.json: layout: made for 1280 x 720 but the canvas is 1920 x 1080"},
+       "content/ui/rate.json: reference: made for 1280 x 720 but the canvas is 1920 x 1080"},
   };
   const fs::path root = fs::path(testing::TempDir()) / "play_screen_test" / "content";
   for (const Break& c : cases) {
