@@ -6,8 +6,13 @@ using namespace mediation_detail;
 
 namespace {
 std::optional<DataAdmobAutoFloor> readFloor(const Json& object, std::string_view key) {
-  if (const Json* m = readObject(object, key)) return DataAdmobAutoFloor::FromJson(*m);
-  return std::nullopt;
+  const Json* m = readObject(object, key);
+  if (!m) return std::nullopt;
+  try {
+    return DataAdmobAutoFloor::FromJson(*m);
+  } catch (const RecordReadError& e) {
+    throw e.within(std::string(key));
+  }
 }
 template <class T>
 Json orNull(const std::optional<T>& v) {
@@ -16,7 +21,7 @@ Json orNull(const std::optional<T>& v) {
 }  // namespace
 
 DataAdsMediationConfig DataAdsMediationConfig::FromJson(const nlohmann::json& o) {
-  if (!o.is_object()) throw RecordReadError("the mediation document is not an object");
+  if (!o.is_object()) notAnObject(o);
   DataAdsMediationConfig c;
   c.typeMediation = readInt(o, "typeMediation");
   c.typeOpenAds = readInt(o, "typeOpenAds");

@@ -2,6 +2,8 @@
 
 #include "game/ads/mediation/RecordReader_internal.h"
 
+#include "engine/util/JsonReader.h"
+
 using namespace mediation_detail;
 
 std::optional<NativeConfigRemote> NativeConfigRemote::Parse(std::string_view text,
@@ -9,13 +11,14 @@ std::optional<NativeConfigRemote> NativeConfigRemote::Parse(std::string_view tex
   Json doc;
   if (parseDocument(text, doc, error) != DocStatus::Value) return std::nullopt;
   try {
-    if (!doc.is_object()) throw RecordReadError("the native document is not an object");
+    if (!doc.is_object()) notAnObject(doc);
     NativeConfigRemote n;
     n.isEnable = readBool(doc, "isEnable");
     n.timeDestroy = readFloat(doc, "timeDestroy");
     if (const Json* list = readArray(doc, "listId"))
-      for (const Json& e : *list)
-        if (!e.is_null()) n.listId.push_back(textOf(e, "listId"));
+      for (std::size_t i = 0; i < list->size(); ++i)
+        if (!(*list)[i].is_null())
+          n.listId.push_back(textOf((*list)[i], engine::json::elementPath("listId", i)));
     return n;
   } catch (const RecordReadError& e) {
     if (error) *error = e.what();

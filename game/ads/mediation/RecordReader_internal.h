@@ -2,7 +2,8 @@
 
 // Strict member reads shared by the mediation and native-overlay records. Keys are matched
 // without regard to case; a missing or null member gives the default; a member of a kind
-// that does not fit throws RecordReadError, which fails the whole document.
+// that does not fit throws RecordReadError, which fails the whole document and names the
+// member's path ("listManualIDFA[2].value: a number is needed, found a text").
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,8 +20,20 @@ using Json = engine::json::Json;
 
 class RecordReadError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // `path` is relative to the record being read; empty for the record itself.
+  RecordReadError(std::string path, std::string fault);
+  const std::string& path() const { return path_; }
+  const std::string& fault() const { return fault_; }
+  // The same fault seen from the record that holds this one as its member `outer`.
+  RecordReadError within(const std::string& outer) const;
+
+ private:
+  std::string path_;
+  std::string fault_;
 };
+
+// "an object is needed, found a number", for a record that is not an object.
+[[noreturn]] void notAnObject(const Json& value);
 
 // Integers: integer numbers in the 32-bit range, or floating numbers with no fraction.
 int readInt(const Json& object, std::string_view key);

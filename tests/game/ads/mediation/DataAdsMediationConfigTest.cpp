@@ -93,6 +93,29 @@ TEST(DataAdsMediationConfig, NullEmptyAndBrokenDocumentsAreToldApart) {
   }
 }
 
+TEST(DataAdsMediationConfig, AFaultNamesThePathOfTheMemberAtFault) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[]", "an object is needed, found an array"},
+      {R"({"typeMediation": 1.5})", "typeMediation: a 32-bit integer is needed, found 1.5"},
+      {R"({"listManualIDFA": [{"id": "a", "value": 1}, null, {"value": "high"}]})",
+       "listManualIDFA[2].value: a number is needed, found a text"},
+      {R"({"listIDAddValueRW": [7]})", "listIDAddValueRW[0]: an object is needed, found a number"},
+      {R"({"benchmarkRW": {"id": []}})", "benchmarkRW.id: a text is needed, found an array"},
+      {R"({"dataAdmobAutoFloorBN": {"listManualID": [{"value": true}]}})",
+       "dataAdmobAutoFloorBN.listManualID[0].value: a number is needed, found a boolean"},
+  };
+  for (const auto& c : cases) {
+    DataAdsMediationConfig out;
+    std::string error;
+    EXPECT_EQ(DataAdsMediationConfig::Parse(c.text, out, &error), RecordRead::Failed) << c.text;
+    EXPECT_EQ(error, c.message) << c.text;
+  }
+}
+
 TEST(DataAdsMediationConfig, TheShippedDocumentReadsAndSurvivesARoundTrip) {
   std::ifstream in(TIDE_SOURCE_DIR "/content/remote/configured.json");
   std::stringstream ss;
