@@ -30,6 +30,21 @@ function(tide_test_suite name folder)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE TIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(TIDE_TEST_PCH)
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestPch.h)
+    # GCC 12 inlines std::string's operator+ differently once the header is precompiled and
+    # then warns about bounds it cannot actually exceed (its bugs 105329, 105651); the warnings
+    # still show, they only stop failing the tests' build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${name} PRIVATE -Wno-error=array-bounds -Wno-error=restrict)
+    endif()
+    # ccache caches a compile that uses a precompiled header only when told that the header's
+    # defines and time macros may be ignored.
+    if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+      set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+        "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
+  endif()
   if(EMSCRIPTEN)
     # Under Node with the host's files (the content folder, temporary folders) as they are.
     target_link_options(${name} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1

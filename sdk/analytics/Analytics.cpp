@@ -1,5 +1,6 @@
 #include "sdk/analytics/Analytics.h"
 
+#include "engine/util/Json.h"
 #include "sdk/analytics/EventLog.h"
 
 namespace sdk {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 namespace sdk {
 
@@ -41,12 +42,20 @@ void EventLog::beginSession(std::string id, SessionClocks clocks, nlohmann::json
   write("session_begin", std::move(fields));
 }
 
+void EventLog::endSession() {
+  endSession(nlohmann::json::object());
+}
+
 void EventLog::endSession(nlohmann::json fields) {
   if (session_.empty()) return;
   write("session_end", std::move(fields));
   std::lock_guard lock(mutex_);
   session_.clear();
   clocks_ = {};
+}
+
+void EventLog::append(const std::string& kind) {
+  append(kind, nlohmann::json::object());
 }
 
 void EventLog::append(const std::string& kind, nlohmann::json fields) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace sdk {
@@ -29,7 +29,8 @@ class EventLog {
 
   // Writes one line; members of `fields` (an object; anything else goes under "data") follow
   // "t" and "kind". The line reaches the operating system before the call returns.
-  void append(const std::string& kind, nlohmann::json fields = nlohmann::json::object());
+  void append(const std::string& kind, nlohmann::json fields);
+  void append(const std::string& kind);
   // The clocks of a session: game and real seconds since its start, and its start as UNIX seconds.
   struct SessionClocks {
     Clock game;
@@ -38,10 +39,10 @@ class EventLog {
   };
   // Opens a session: writes its "session_begin" line with `fields` (the user id, seed...).
   // A session still open is ended first.
-  void beginSession(std::string id, SessionClocks clocks,
-                    nlohmann::json fields = nlohmann::json::object());
+  void beginSession(std::string id, SessionClocks clocks, nlohmann::json fields);
   // Writes the "session_end" line with `fields` and closes the session; nothing when none is open.
-  void endSession(nlohmann::json fields = nlohmann::json::object());
+  void endSession(nlohmann::json fields);
+  void endSession();
   const std::string& sessionId() const { return session_; }
 
   // Asks the operating system to put every line so far on disk (pause, quit).

@@ -1,5 +1,7 @@
 #include "sdk/attribution/AdjustSdk.h"
 
+#include "engine/util/Json.h"
+
 namespace sdk {
 
 engine::json::Json AdjustSdk::toJson(const AdjustAdRevenue& r) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/util/Json.h"
+#include "engine/util/JsonFwd.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustAdRevenue.h"
 

@@ -1,6 +1,7 @@
 #include "sdk/social/SocialSdk.h"
 
 #include "engine/core/World.h"
+#include "engine/util/Json.h"
 #include "sdk/analytics/EventLog.h"
 
 namespace sdk {

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/util/Json.h"
+#include "sdk/analytics/EventLog.h"
+
 TEST(AdjustSdk, TrackedRevenueIsKeptAndWrittenToTheEventLog) {
   const std::string path = std::string(TIDE_BINARY_DIR) + "/test-output/adjust-events.jsonl";
   std::filesystem::remove(path);
