@@ -117,31 +117,31 @@ bool GameApp::init(std::string* error, bool forPerson) {
                       std::to_string(pets->size()) + " pets)");
   auto layouts = std::make_shared<PlayScreenLayouts>();
   if (!PlayScreenLayouts::Load(content, *layouts, why)) return fail(why);
-  auto remoteProfile = sdk::RemoteConfigProfile::load(content + "/sdk/remote_config.json", content, &why);
-  if (!remoteProfile) return fail(why);
-  if (!options_.remoteConfig.empty()) remoteProfile->source = options_.remoteConfig;
-  const auto review = sdk::ReviewProfile::Load(content + "/sdk/review.json", &why);
-  if (!review) return fail(why);
+  sdk::RemoteConfigProfile remoteProfile;
+  if (!sdk::RemoteConfigProfile::load(content + "/sdk/remote_config.json", content, remoteProfile,
+                                      why))
+    return fail(why);
+  if (!options_.remoteConfig.empty()) remoteProfile.source = options_.remoteConfig;
+  sdk::ReviewProfile review;
+  if (!sdk::ReviewProfile::Load(content + "/sdk/review.json", review, why)) return fail(why);
   NotificationTexts notificationTexts;
   if (!NotificationTexts::Load(content, notificationTexts, why)) return fail(why);
-  const auto notifications =
-      sdk::NotificationProfile::Load(content + "/sdk/notifications.json", &why);
-  if (!notifications) return fail(why);
+  sdk::NotificationProfile notifications;
+  if (!sdk::NotificationProfile::Load(content + "/sdk/notifications.json", notifications, why))
+    return fail(why);
   // The decorations are for the eye alone: a broken file leaves the built-in ones.
   SceneDecorations decorations;
   std::string decorationsWarning;
   if (!SceneDecorations::Load(content, decorations, decorationsWarning))
     decorationsWarning += "; the built-in decorations are used";
-  const auto inScene = sdk::GadsmeProfile::Load(content + "/sdk/gadsme.json", &why);
-  if (!inScene) return fail(why);
+  sdk::GadsmeProfile inScene;
+  if (!sdk::GadsmeProfile::Load(content + "/sdk/gadsme.json", inScene, why)) return fail(why);
+  // A broken store page file leaves the built-in application identifier.
+  StorePageSettings storePage;
   std::string storePageWarning;
-  const StorePageSettings storePage =
-      StorePageSettings::Load(content + "/settings/store.json", &storePageWarning);
-  std::string soundsText;
+  StorePageSettings::Load(content + "/settings/store.json", storePage, storePageWarning);
   std::vector<engine::SoundRecipe>& sounds = sounds_;
-  if (!engine::readTextFile(content + "/audio/sounds.json", soundsText)) return fail(content + "/audio/sounds.json: cannot be read");
-  if (auto doc = engine::json::parse(soundsText, &why); !doc || !engine::parseSoundRecipes(*doc, sounds, &why))
-    return fail("content/audio/sounds.json: " + why);
+  if (!engine::loadSoundRecipes(content + "/audio/sounds.json", sounds, why)) return fail(why);
 
   dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
   std::error_code ec;
@@ -213,15 +213,15 @@ bool GameApp::init(std::string* error, bool forPerson) {
         sdk::SystemDeviceClock().now(), [clockWorld] { return clockWorld->time().unscaledTime; }));
   }
   w.setService<sdk::LocalNotifications>(&w.addSystem<sdk::LocalNotifications>(
-      w, *notifications, dataDir_ + "/notifications.json", eventLog_.get()));
-  w.setService<sdk::GadsmeSdk>(&w.addSystem<sdk::GadsmeSdk>(w, *inScene));
+      w, notifications, dataDir_ + "/notifications.json", eventLog_.get()));
+  w.setService<sdk::GadsmeSdk>(&w.addSystem<sdk::GadsmeSdk>(w, inScene));
   w.emplaceService<sdk::RecordingUrlOpener>(&w.log());
   w.setService<sdk::UrlOpener>(w.service<sdk::RecordingUrlOpener>());
   w.emplaceService<sdk::Analytics>(eventLog_.get());
   w.emplaceService<sdk::AdjustSdk>(eventLog_.get());
-  w.emplaceService<sdk::RemoteConfig>(w, *remoteProfile);
+  w.emplaceService<sdk::RemoteConfig>(w, remoteProfile);
   w.emplaceService<sdk::SocialSdk>(w, sdk::SocialSdkProfile{}, eventLog_.get());
-  w.emplaceService<sdk::ReviewService>(w, *review);
+  w.emplaceService<sdk::ReviewService>(w, review);
 
   LoadingSceneBuilder::Register(w, content, storePage, std::move(notificationTexts));
   GameSceneHooks hooks;

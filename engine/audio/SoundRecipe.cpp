@@ -4,8 +4,23 @@
 #include <random>
 
 #include "engine/util/Json.h"
+#include "engine/util/TextFile.h"
 
 namespace engine {
+
+bool loadSoundRecipes(const std::string& path, std::vector<SoundRecipe>& out, std::string& error) {
+  std::string text, why;
+  if (!readTextFile(path, text)) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  const std::optional<json::Json> doc = json::parse(text, &why);
+  if (!doc || !parseSoundRecipes(*doc, out, &why)) {
+    error = path + ": " + why;
+    return false;
+  }
+  return true;
+}
 
 bool parseSoundRecipes(const nlohmann::json& doc, std::vector<SoundRecipe>& out, std::string* error) {
   auto fail = [&](const std::string& m) {

@@ -26,6 +26,8 @@ struct SoundRecipe {
 // "frequency": hz, "frequencyEnd": hz, "noise": x, "volume": x, "attack": s, "release": s,
 // "tremolo": hz}, ...]. Answers false and names the entry and fault in `error` on bad input.
 bool parseSoundRecipes(const nlohmann::json& doc, std::vector<SoundRecipe>& out, std::string* error);
+// The recipes of the file at `path`; false with "<path>: <fault>" in `error`.
+bool loadSoundRecipes(const std::string& path, std::vector<SoundRecipe>& out, std::string& error);
 
 // Mono samples in [-1, 1] at `sampleRate`; `seed` makes the noise repeatable.
 std::vector<float> synthesize(const SoundRecipe& recipe, int sampleRate, unsigned seed = 1);

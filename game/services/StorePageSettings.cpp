@@ -46,7 +46,8 @@ std::optional<StorePageSettings> StorePageSettings::FromJson(const nlohmann::jso
   return s;
 }
 
-StorePageSettings StorePageSettings::Load(const std::filesystem::path& path, std::string* warning) {
+bool StorePageSettings::Load(const std::filesystem::path& path, StorePageSettings& out,
+                             std::string& warning) {
   std::string why;
   std::optional<StorePageSettings> read;
   std::string text;
@@ -57,11 +58,10 @@ StorePageSettings StorePageSettings::Load(const std::filesystem::path& path, std
   } else {
     why = "not JSON: " + why;
   }
-  if (warning) {
-    warning->clear();
-    if (!read)
-      *warning = path.string() + ": " + why + "; the store link uses the built-in identifier " +
-                 kDefaultApplicationId;
-  }
-  return read.value_or(StorePageSettings{});
+  warning.clear();
+  if (!read)
+    warning = path.string() + ": " + why + "; the store link uses the built-in identifier " +
+              kDefaultApplicationId;
+  out = read.value_or(StorePageSettings{});
+  return read.has_value();
 }

@@ -16,8 +16,8 @@ struct StorePageSettings {
   // more parts joined by dots, each a letter followed by letters, digits or underscores (it goes
   // into a link as it is). nullopt with a one-line reason otherwise.
   static std::optional<StorePageSettings> FromJson(const nlohmann::json& doc, std::string* error);
-  // Reads the file at `path`. When it cannot be read or holds a fault, answers the built-in
-  // settings and sets `warning` to one line naming the file, the fault and the identifier used
-  // instead; clears `warning` otherwise.
-  static StorePageSettings Load(const std::filesystem::path& path, std::string* warning);
+  // Reads the file at `path` into `out`. When it cannot be read or holds a fault, puts the
+  // built-in settings there, sets `warning` to one line naming the file, the fault and the
+  // identifier used instead, and answers false; clears `warning` otherwise.
+  static bool Load(const std::filesystem::path& path, StorePageSettings& out, std::string& warning);
 };

@@ -50,9 +50,9 @@ struct GadsmeProfile {
   // Reads the members above by name; values out of range are held to it, missing or mistyped
   // ones keep the defaults. A profile without creatives gets one plain poster.
   static GadsmeProfile FromJson(std::string_view text);
-  // The file at `path`; nullopt with "<path>: <fault>" in `error` when it cannot be read or is
+  // The file at `path`; false with "<path>: <fault>" in `error` when it cannot be read or is
   // not a JSON object.
-  static std::optional<GadsmeProfile> Load(const std::string& path, std::string* error);
+  static bool Load(const std::string& path, GadsmeProfile& out, std::string& error);
 };
 
 }  // namespace sdk

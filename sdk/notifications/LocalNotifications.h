@@ -25,9 +25,9 @@ struct NotificationProfile {
   // Reads {"permissionDelay": s, "permissionGranted": bool}; missing or mistyped members keep
   // the defaults.
   static NotificationProfile FromJson(std::string_view text);
-  // The profile file at `path`; nullopt with "<path>: <fault>" in `error` when it cannot be
+  // The profile file at `path`; false with "<path>: <fault>" in `error` when it cannot be
   // read or is not a JSON object.
-  static std::optional<NotificationProfile> Load(const std::string& path, std::string* error);
+  static bool Load(const std::string& path, NotificationProfile& out, std::string& error);
 };
 
 enum class PermissionStatus { RequestInProgress, Allowed, Denied };

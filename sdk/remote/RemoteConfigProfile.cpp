@@ -94,20 +94,23 @@ std::optional<RemoteConfigProfile> RemoteConfigProfile::fromJson(const nlohmann:
   return p;
 }
 
-std::optional<RemoteConfigProfile> RemoteConfigProfile::load(const std::string& path,
-                                                             const std::string& contentDir,
-                                                             std::string* error) {
+bool RemoteConfigProfile::load(const std::string& path, const std::string& contentDir,
+                               RemoteConfigProfile& out, std::string& error) {
   std::string text;
   if (!engine::readTextFile(path, text)) {
-    fail(error, path + ": cannot be read");
-    return std::nullopt;
+    error = path + ": cannot be read";
+    return false;
   }
   std::string why;
   auto doc = engine::json::parse(text, &why);
   std::optional<RemoteConfigProfile> p;
   if (doc) p = fromJson(*doc, contentDir, &why);
-  if (!p) fail(error, path + ": " + why);
-  return p;
+  if (!p) {
+    error = path + ": " + why;
+    return false;
+  }
+  out = std::move(*p);
+  return true;
 }
 
 }  // namespace sdk

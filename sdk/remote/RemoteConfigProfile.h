@@ -44,10 +44,10 @@ struct RemoteConfigProfile {
   static std::optional<RemoteConfigProfile> fromJson(const nlohmann::json& doc,
                                                      const std::string& contentDir,
                                                      std::string* error = nullptr);
-  // Reads a profile file; errors name the file.
-  static std::optional<RemoteConfigProfile> load(const std::string& path,
-                                                 const std::string& contentDir,
-                                                 std::string* error = nullptr);
+  // Reads a profile file, relative sources taken from `contentDir`; false with the fault, which
+  // names the file, in `error`.
+  static bool load(const std::string& path, const std::string& contentDir, RemoteConfigProfile& out,
+                   std::string& error);
   // True when `source` names an HTTP resource rather than a file.
   static bool isUrl(const std::string& source);
 };

@@ -21,18 +21,19 @@ ReviewProfile ReviewProfile::FromJson(std::string_view text) {
   return p;
 }
 
-std::optional<ReviewProfile> ReviewProfile::Load(const std::string& path, std::string* error) {
+bool ReviewProfile::Load(const std::string& path, ReviewProfile& out, std::string& error) {
   std::string text, why;
   if (!engine::readTextFile(path, text)) {
-    if (error) *error = path + ": cannot be read";
-    return std::nullopt;
+    error = path + ": cannot be read";
+    return false;
   }
   auto doc = engine::json::parse(text, &why);
   if (!doc || !doc->is_object()) {
-    if (error) *error = path + ": " + (doc ? std::string("not a JSON object") : why);
-    return std::nullopt;
+    error = path + ": " + (doc ? std::string("not a JSON object") : why);
+    return false;
   }
-  return FromJson(text);
+  out = FromJson(text);
+  return true;
 }
 
 ReviewService::ReviewService(engine::World& world, ReviewProfile profile)

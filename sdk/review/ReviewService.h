@@ -24,9 +24,9 @@ struct ReviewProfile {
   // Reads {"requestFails":…, "launchFails":…, "neverAnswers":…, "requestLatency":…,
   // "launchLatency":…}; missing or mistyped members keep the defaults.
   static ReviewProfile FromJson(std::string_view text);
-  // The profile file at `path` as FromJson reads it; nullopt with "<path>: <fault>" in `error`
+  // The profile file at `path` as FromJson reads it; false with "<path>: <fault>" in `error`
   // when the file cannot be read or is not a JSON object.
-  static std::optional<ReviewProfile> Load(const std::string& path, std::string* error);
+  static bool Load(const std::string& path, ReviewProfile& out, std::string& error);
 };
 
 // Stand-in for the store app's in-app review service, registered as a world service. Answers

@@ -21,15 +21,17 @@ class StorePageFile : public ::testing::Test {
 TEST_F(StorePageFile, ReadsTheIdentifierAndClearsAnEarlierWarning) {
   write(R"({"applicationId": "org.example.tide_2"})");
   std::string warning = "left from before";
-  EXPECT_EQ(StorePageSettings::Load(path, &warning).applicationId, "org.example.tide_2");
+  StorePageSettings s;
+  EXPECT_TRUE(StorePageSettings::Load(path, s, warning));
+  EXPECT_EQ(s.applicationId, "org.example.tide_2");
   EXPECT_EQ(warning, "");
-  EXPECT_EQ(StorePageSettings::Load(path, nullptr).applicationId, "org.example.tide_2");
 }
 
 TEST_F(StorePageFile, TheShippedFileHoldsAUsableIdentifier) {
   std::string warning;
-  const auto s =
-      StorePageSettings::Load(fs::path(TIDE_SOURCE_DIR) / "content/settings/store.json", &warning);
+  StorePageSettings s;
+  EXPECT_TRUE(StorePageSettings::Load(fs::path(TIDE_SOURCE_DIR) / "content/settings/store.json", s,
+                                      warning));
   EXPECT_EQ(warning, "");
   EXPECT_EQ(s.applicationId, StorePageSettings::kDefaultApplicationId);
 }
@@ -71,7 +73,9 @@ TEST_F(StorePageFile, AFaultKeepsTheBuiltInIdentifierAndSaysWhereAndWhy) {
     else if (c.text)
       write(c.text);
     std::string warning;
-    const auto s = StorePageSettings::Load(path, &warning);
+    StorePageSettings s;
+    s.applicationId = "org.example.left_from_before";
+    EXPECT_FALSE(StorePageSettings::Load(path, s, warning)) << c.name;
     EXPECT_EQ(s.applicationId, StorePageSettings::kDefaultApplicationId) << c.name;
     EXPECT_EQ(warning.rfind(path.string() + ": ", 0), 0u) << c.name << ": " << warning;
     EXPECT_NE(warning.find(c.fault), std::string::npos) << c.name << ": " << warning;

@@ -227,10 +227,11 @@ TEST(GadsmeProfile, ReadsItsMembersAndHoldsValuesToTheirRange) {
   EXPECT_EQ(p.creatives[0].headline, "A");
   EXPECT_EQ(sdk::GadsmeProfile::FromJson("[]").creatives.size(), 1u) << "a plain poster";
   std::string error;
-  auto shipped = sdk::GadsmeProfile::Load(TIDE_SOURCE_DIR "/content/sdk/gadsme.json", &error);
-  ASSERT_TRUE(shipped) << error;
-  EXPECT_GE(shipped->creatives.size(), 3u);
-  EXPECT_FALSE(sdk::GadsmeProfile::Load("/nonexistent.json", &error));
+  sdk::GadsmeProfile shipped;
+  ASSERT_TRUE(sdk::GadsmeProfile::Load(TIDE_SOURCE_DIR "/content/sdk/gadsme.json", shipped, error))
+      << error;
+  EXPECT_GE(shipped.creatives.size(), 3u);
+  EXPECT_FALSE(sdk::GadsmeProfile::Load("/nonexistent.json", shipped, error));
 }
 
 }  // namespace

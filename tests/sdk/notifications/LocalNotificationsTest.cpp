@@ -110,9 +110,9 @@ TEST(LocalNotifications, ThePermissionAnswerComesAfterTheProfilesDelay) {
   EXPECT_FALSE(p.permissionGranted);
   std::string error;
   EXPECT_TRUE(
-      sdk::NotificationProfile::Load(TIDE_SOURCE_DIR "/content/sdk/notifications.json", &error))
+      sdk::NotificationProfile::Load(TIDE_SOURCE_DIR "/content/sdk/notifications.json", p, error))
       << error;
-  EXPECT_FALSE(sdk::NotificationProfile::Load("/nonexistent/n.json", &error));
+  EXPECT_FALSE(sdk::NotificationProfile::Load("/nonexistent/n.json", p, error));
   EXPECT_EQ(error, "/nonexistent/n.json: cannot be read");
 }
 

@@ -41,17 +41,19 @@ TEST(RemoteConfigProfile, MistakesAreNamed) {
     EXPECT_NE(error.find(c.named), std::string::npos) << error;
   }
   std::string error;
-  EXPECT_FALSE(sdk::RemoteConfigProfile::load("/nonexistent/remote_config.json", "", &error));
+  sdk::RemoteConfigProfile p;
+  EXPECT_FALSE(sdk::RemoteConfigProfile::load("/nonexistent/remote_config.json", "", p, error));
   EXPECT_NE(error.find("/nonexistent/remote_config.json"), std::string::npos);
 }
 
 TEST(RemoteConfigProfile, TheShippedProfileLoads) {
   std::string error;
-  auto p = sdk::RemoteConfigProfile::load(TIDE_SOURCE_DIR "/content/sdk/remote_config.json",
-                                          TIDE_SOURCE_DIR "/content", &error);
-  ASSERT_TRUE(p) << error;
-  EXPECT_FALSE(p->neverAnswer);
-  EXPECT_EQ(p->source, TIDE_SOURCE_DIR "/content/remote/remote_values.json");
+  sdk::RemoteConfigProfile p;
+  ASSERT_TRUE(sdk::RemoteConfigProfile::load(TIDE_SOURCE_DIR "/content/sdk/remote_config.json",
+                                             TIDE_SOURCE_DIR "/content", p, error))
+      << error;
+  EXPECT_FALSE(p.neverAnswer);
+  EXPECT_EQ(p.source, TIDE_SOURCE_DIR "/content/remote/remote_values.json");
 }
 
 }  // namespace

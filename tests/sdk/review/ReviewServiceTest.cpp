@@ -25,9 +25,9 @@ TEST(ReviewService, AProfileFileThatCannotBeUsedIsNamedWithItsFault) {
   const std::string path = (dir / "review.json").string();
   dir.write("review.json", R"({"launchFails": true})");
   std::string error;
-  auto good = sdk::ReviewProfile::Load(path, &error);
-  ASSERT_TRUE(good) << error;
-  EXPECT_TRUE(good->launchFails);
+  sdk::ReviewProfile good;
+  ASSERT_TRUE(sdk::ReviewProfile::Load(path, good, error)) << error;
+  EXPECT_TRUE(good.launchFails);
 
   struct Case {
     const char* name;
@@ -45,7 +45,8 @@ TEST(ReviewService, AProfileFileThatCannotBeUsedIsNamedWithItsFault) {
     else if (c.text)
       dir.write("review.json", c.text);
     error.clear();
-    EXPECT_FALSE(sdk::ReviewProfile::Load(path, &error)) << c.name;
+    sdk::ReviewProfile out;
+    EXPECT_FALSE(sdk::ReviewProfile::Load(path, out, error)) << c.name;
     EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << c.name << ": " << error;
     EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
   }
