@@ -26,6 +26,8 @@
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/ads/MaxSdk.h"
 #include "sdk/ads/UiAdPresenter.h"
+#include "tests/support/Stepping.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -56,9 +58,7 @@ class CoveredApp : public ::testing::Test {
   void SetUp() override {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests' names
-    data_ = fs::temp_directory_path() / ("tide_cover_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(data_);
-    fs::create_directories(data_);
+    data_ = folder_.emplace("tide-cover-" + name).path();
     const std::string content = std::string(TIDE_SOURCE_DIR) + "/content";
     engine::json::Json profiles = engine::json::Json::object();
     for (const char* network : {"max", "admob"}) {
@@ -105,7 +105,7 @@ class CoveredApp : public ::testing::Test {
 
   void TearDown() override {
     app_.reset();
-    fs::remove_all(data_);
+    folder_.reset();
   }
 
   engine::World& world() { return app_->world(); }
@@ -146,10 +146,9 @@ class CoveredApp : public ::testing::Test {
     return frames;
   }
 
-  void stepFor(double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) app_->step(kFrame);
-  }
+  void stepFor(double seconds) { tide_test::stepSeconds(*app_, seconds, kFrame); }
 
+  std::optional<tide_test::TempFolder> folder_;
   fs::path data_;
   std::unique_ptr<GameApp> app_;
   AppEvents* events_ = nullptr;

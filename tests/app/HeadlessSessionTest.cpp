@@ -17,22 +17,14 @@
 #include "engine/util/Json.h"
 #include "game/economy/PetData.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // A fresh data folder, removed afterwards.
-struct DataFolder {
-  DataFolder() {
-    path = fs::temp_directory_path() /
-           ("tide_session_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-  }
-  ~DataFolder() { fs::remove_all(path); }
-  fs::path path;
-};
+using DataFolder = tide_test::TempFolder;
 
 CommandLine options(const fs::path& data, double seconds, std::uint64_t seed) {
   CommandLine c;
@@ -80,7 +72,7 @@ struct EventLogLines {
 // data folder. Kept short: the suite also runs under the sanitizers.
 TEST(HeadlessSession, PlaysTheLoopThenASecondSessionGoesOnFromWhatTheFirstStored) {
   DataFolder data;
-  const SessionSummary first = play(options(data.path, 240, 7));
+  const SessionSummary first = play(options(data.path(), 240, 7));
 
   EXPECT_EQ(first.scene, "Game");
   EXPECT_NEAR(first.game_seconds, 240, 1.0 / 60);
@@ -99,7 +91,7 @@ TEST(HeadlessSession, PlaysTheLoopThenASecondSessionGoesOnFromWhatTheFirstStored
   EXPECT_GT(first.store_writes, 0);
 
   // What the summary reports is what the event log holds.
-  EventLogLines log(data.path / "events.jsonl");
+  EventLogLines log(data.path() / "events.jsonl");
   EXPECT_EQ(log.unreadable, 0);
   EXPECT_EQ(log.lines, first.event_log_lines);
   EXPECT_EQ(log.kinds["analytics"], first.analytics_events);
@@ -109,11 +101,11 @@ TEST(HeadlessSession, PlaysTheLoopThenASecondSessionGoesOnFromWhatTheFirstStored
   EXPECT_GT(log.names["lv1_gate"], 0) << "the first map was finished";
 
   int cupsAtStart = -1;
-  const SessionSummary second = play(options(data.path, 60, 8), &cupsAtStart);
+  const SessionSummary second = play(options(data.path(), 60, 8), &cupsAtStart);
   EXPECT_EQ(cupsAtStart, first.cups);
   EXPECT_GE(second.cups, first.cups);
   EXPECT_GE(second.maps_unlocked, first.maps_unlocked);
-  EventLogLines both(data.path / "events.jsonl");
+  EventLogLines both(data.path() / "events.jsonl");
   EXPECT_EQ(both.lines, first.event_log_lines + second.event_log_lines) << "the log is appended to";
 }
 
@@ -123,11 +115,11 @@ TEST(HeadlessSession, PlayerWithHigherMapsUnlockedWalksOnThroughTheNextMapPortal
   DataFolder data;
   {
     engine::Log log;
-    auto store = engine::SqliteStore::open((data.path / "store.db").string(), log);
+    auto store = engine::SqliteStore::open((data.path() / "store.db").string(), log);
     store->setInt("UnlockedLevels", 3);
     store->setInt("CUPS", 3);
   }
-  const SessionSummary s = play(options(data.path, 30, 2));
+  const SessionSummary s = play(options(data.path(), 30, 2));
   EXPECT_GE(s.portal_moves, 2) << s.describe();
   EXPECT_EQ(s.highest_map, 3);
   EXPECT_EQ(s.maps_unlocked, 3) << "moved by the portals, not by an unlock";
@@ -140,10 +132,10 @@ TEST(HeadlessSession, PlayerWithPetsUsesTheInventory) {
   DataFolder data;
   {
     engine::Log log;
-    auto store = engine::SqliteStore::open((data.path / "store.db").string(), log);
+    auto store = engine::SqliteStore::open((data.path() / "store.db").string(), log);
     store->setString("OWNED_PETS", R"({"0":3,"4":2,"7":1,"2":2})");
   }
-  const SessionSummary s = play(options(data.path, 400, 3));
+  const SessionSummary s = play(options(data.path(), 400, 3));
   EXPECT_GE(s.inventory_opened, 1) << s.describe();
   EXPECT_GE(s.pets_equipped, 1);
   EXPECT_LE(s.pets_equipped, 5);
@@ -151,7 +143,7 @@ TEST(HeadlessSession, PlayerWithPetsUsesTheInventory) {
   EXPECT_LE(s.pets_owned, 8);
 
   engine::Log log;
-  auto store = engine::SqliteStore::open((data.path / "store.db").string(), log);
+  auto store = engine::SqliteStore::open((data.path() / "store.db").string(), log);
   auto owned = engine::json::parse(store->getString("OWNED_PETS"));
   auto equipped = engine::json::parse(store->getString("USING_PETS"));
   ASSERT_TRUE(owned && equipped);
@@ -179,16 +171,16 @@ TEST(HeadlessSession, PlayerBuysEggsStepsOnSpeedPadsAndOpensTheSettingsOnce) {
   DataFolder data;
   {
     engine::Log log;
-    auto store = engine::SqliteStore::open((data.path / "store.db").string(), log);
+    auto store = engine::SqliteStore::open((data.path() / "store.db").string(), log);
     store->setInt("CUPS", 60);
   }
-  const SessionSummary s = play(options(data.path, 600, 3));
+  const SessionSummary s = play(options(data.path(), 600, 3));
   EXPECT_GE(s.eggs_bought, 1) << s.describe();
   EXPECT_GE(s.speed_pad_grants, 1) << s.describe();
   EXPECT_EQ(s.settings_opened, 1);
   EXPECT_EQ(s.pets_owned, s.eggs_bought + s.eggs_rewarded) << "every hatched egg kept";
 
-  EventLogLines events(data.path / "events.jsonl");
+  EventLogLines events(data.path() / "events.jsonl");
   int gacha = 0, pads = 0;
   for (const auto& [name, n] : events.names) {
     if (name.rfind("gacha_egg_", 0) == 0) gacha += n;
@@ -202,8 +194,8 @@ TEST(HeadlessSession, PlayerBuysEggsStepsOnSpeedPadsAndOpensTheSettingsOnce) {
 
 TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
   DataFolder data;
-  const SessionSummary s = play(options(data.path, 20, 1));
-  const fs::path file = data.path / "summary.json";
+  const SessionSummary s = play(options(data.path(), 20, 1));
+  const fs::path file = data.path() / "summary.json";
   std::string error;
   ASSERT_TRUE(HeadlessSession::writeJson(s, file.string(), &error)) << error;
   std::ifstream in(file);
@@ -225,7 +217,8 @@ TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
   EXPECT_EQ(engine::json::getInt(*doc, "frames"),
             20 * 60 + std::llround(engine::json::getDouble(*doc, "covered_seconds") * 60));
 
-  EXPECT_FALSE(HeadlessSession::writeJson(s, (data.path / "missing" / "x.json").string(), &error));
+  EXPECT_FALSE(
+      HeadlessSession::writeJson(s, (data.path() / "missing" / "x.json").string(), &error));
   EXPECT_NE(error.find("missing"), std::string::npos);
 }
 
@@ -233,7 +226,7 @@ TEST(HeadlessSession, SummaryJsonHoldsEveryFigureOfTheSummary) {
 // stops on its bound of real time, saying so.
 TEST(HeadlessSession, StopsOnItsRealTimeBoundWhenGameTimeStandsStill) {
   DataFolder data;
-  GameApp app(options(data.path, 2, 1));
+  GameApp app(options(data.path(), 2, 1));
   std::string error;
   ASSERT_TRUE(app.init(&error)) << error;
   app.world().time().timeScale = 0;
@@ -245,8 +238,8 @@ TEST(HeadlessSession, StopsOnItsRealTimeBoundWhenGameTimeStandsStill) {
 
 TEST(HeadlessSession, SameSeedOnAFreshFolderPlaysTheSameSession) {
   DataFolder a, b;
-  SessionSummary first = play(options(a.path / "one", 60, 3));
-  SessionSummary again = play(options(b.path / "two", 60, 3));
+  SessionSummary first = play(options(a.path() / "one", 60, 3));
+  SessionSummary again = play(options(b.path() / "two", 60, 3));
   first.wall_seconds = again.wall_seconds = 0;
   EXPECT_EQ(first.toJson(), again.toJson());
 }
@@ -257,7 +250,7 @@ TEST(HeadlessSession, AHealthyLocalServerAnswersWithinTheStartUpBound) {
   tide_test::LoopbackServer server(R"({"isShowOA": "0", "banner_type": "0"})");
   server.setDelay(1.5);
   DataFolder data;
-  CommandLine c = options(data.path, 20, 5);
+  CommandLine c = options(data.path(), 20, 5);
   c.remoteConfig = server.url();
   GameApp app(c);
   std::string error;
@@ -271,9 +264,9 @@ TEST(HeadlessSession, AHealthyLocalServerAnswersWithinTheStartUpBound) {
 // Faults speak without --verbose: once each on stderr, and in the data folder's log file.
 TEST(HeadlessSession, FaultsAreSaidOnceOnStderrAndInTheLogFile) {
   DataFolder data;
-  fs::create_directories(data.path / "store.db");  // the store cannot be a file here
-  CommandLine c = options(data.path, 60, 2);
-  c.remoteConfig = (data.path / "absent.json").string();
+  fs::create_directories(data.path() / "store.db");  // the store cannot be a file here
+  CommandLine c = options(data.path(), 60, 2);
+  c.remoteConfig = (data.path() / "absent.json").string();
   ::testing::internal::CaptureStderr();
   SessionSummary s;
   {
@@ -291,7 +284,7 @@ TEST(HeadlessSession, FaultsAreSaidOnceOnStderrAndInTheLogFile) {
   EXPECT_EQ(count(err, "keeping values in memory only"), 1u) << err;
   EXPECT_EQ(count(err, "absent.json: cannot be read"), 1u) << err;
   EXPECT_EQ(err.find("Init RemoteConfig"), std::string::npos) << "no info lines without --verbose";
-  std::ifstream in(data.path / "log.txt");
+  std::ifstream in(data.path() / "log.txt");
   const std::string file((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(file.find("[error] Store:"), std::string::npos);
   EXPECT_NE(file.find("Init RemoteConfig"), std::string::npos) << "the file has every line";
@@ -308,16 +301,16 @@ TEST(HeadlessSession, FaultsAreSaidOnceOnStderrAndInTheLogFile) {
 // ad and the banner come from MAX.
 TEST(HeadlessSession, AModeZeroRemoteDocumentServesEveryFormat) {
   DataFolder data;
-  fs::create_directories(data.path);
+  fs::create_directories(data.path());
   std::ifstream shipped(std::string(TIDE_SOURCE_DIR) + "/content/remote/remote_values.json");
   std::stringstream text;
   text << shipped.rdbuf();
   auto remote = engine::json::parse(text.str());
   ASSERT_TRUE(remote && remote->contains("my_mediation"));
   (*remote)["my_mediation"]["typeMediation"] = 0;
-  const fs::path file = data.path / "remote-mode0.json";
+  const fs::path file = data.path() / "remote-mode0.json";
   std::ofstream(file) << remote->dump();
-  CommandLine c = options(data.path, 900, 7);
+  CommandLine c = options(data.path(), 900, 7);
   c.remoteConfig = file.string();
   const SessionSummary s = play(c);
 
@@ -326,7 +319,7 @@ TEST(HeadlessSession, AModeZeroRemoteDocumentServesEveryFormat) {
   EXPECT_EQ(s.app_open_shown, 1);
   EXPECT_GT(s.revenue_usd, 0);
   std::map<std::string, int> impressions;  // "platform format"
-  std::ifstream in(data.path / "events.jsonl");
+  std::ifstream in(data.path() / "events.jsonl");
   for (std::string line; std::getline(in, line);) {
     auto doc = engine::json::parse(line);
     if (!doc || engine::json::getString(*doc, "name") != "ad_impression") continue;

@@ -27,6 +27,7 @@
 #include "game/gameplay/PlayerControl.h"
 #include "game/startup/RemoteConfigController.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
+#include "tests/support/TempFolder.h"
 
 class ReadyGameApp : public ::testing::Test {
  protected:
@@ -36,10 +37,7 @@ class ReadyGameApp : public ::testing::Test {
   void Start(double fillRate = 1.0) {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');
-    data_ = std::filesystem::temp_directory_path() /
-            ("tide_ready_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::remove_all(data_);
-    std::filesystem::create_directories(data_);
+    data_ = folder_.emplace("tide-ready-" + name).path();
     const std::string content = std::string(TIDE_SOURCE_DIR) + "/content";
     engine::json::Json profiles = engine::json::Json::object();
     for (const char* network : {"max", "admob"}) {
@@ -83,7 +81,7 @@ class ReadyGameApp : public ::testing::Test {
 
   void TearDown() override {
     app_.reset();
-    if (!data_.empty()) std::filesystem::remove_all(data_);
+    folder_.reset();
   }
 
   engine::World& world() { return app_->world(); }
@@ -129,6 +127,7 @@ class ReadyGameApp : public ::testing::Test {
     app_->step(kFrame);
   }
 
+  std::optional<tide_test::TempFolder> folder_;
   std::filesystem::path data_;
   std::unique_ptr<GameApp> app_;
   sdk::HeadlessAdPresenter* presenter_ = nullptr;

@@ -13,7 +13,7 @@
 #include "sdk/ads/AdmobSdk.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/ads/MaxSdk.h"
-#include "tests/sdk/ads/AdTestSupport.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/TempFolder.h"
 
 using engine::json::Json;
@@ -145,7 +145,7 @@ TEST(Report, OracleRatioOfATinyHandMadeMarket) {
                       presenter);
   max.initializeSdk();
   admob.initialize([](const sdk::AdmobInitializationStatus*) {});
-  runFor(world, 0.2);
+  tide_test::stepSeconds(world, 0.2);
   std::vector<std::shared_ptr<sdk::AdmobInterstitialAd>> ads;
   auto load = [&](const std::string& unit) {
     admob.loadInterstitialAd(
@@ -158,20 +158,20 @@ TEST(Report, OracleRatioOfATinyHandMadeMarket) {
   max.loadInterstitial("max-12");  // ready 20 s from now
   load("admob-2");
   load("admob-4");
-  runFor(world, 2);
+  tide_test::stepSeconds(world, 2);
   ASSERT_EQ(ads.size(), 2u);
   ads[0]->show();  // $2 while MAX's $6 is ready
-  runFor(world, 3);
+  tide_test::stepSeconds(world, 3);
   max.showInterstitial("max-6");  // the best itself
-  runFor(world, 3);
+  tide_test::stepSeconds(world, 3);
   ads[1]->show();  // $4, the only ad left: the shown $6 no longer counts
-  runFor(world, 3);
+  tide_test::stepSeconds(world, 3);
   load("admob-4");
-  runFor(world, 15);
+  tide_test::stepSeconds(world, 15);
   ASSERT_TRUE(max.isInterstitialReady("max-12"));
   ASSERT_EQ(ads.size(), 3u);
   ads[2]->show();  // $4 while MAX's $12 is ready
-  runFor(world, 3);
+  tide_test::stepSeconds(world, 3);
 
   const Json merged = {
       {"seconds", 60.0},

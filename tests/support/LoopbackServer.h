@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/core/World.h"
+#include "tests/support/Stepping.h"
 
 namespace tide_test {
 
@@ -91,11 +92,6 @@ inline bool pumpUntil(engine::World& world, const std::function<bool()>& done,
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
-}
-
-// Steps `seconds` of simulated time at 60 frames per second.
-inline void stepSeconds(engine::World& world, double seconds) {
-  for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.step(1.0 / 60);
 }
 
 }  // namespace tide_test

@@ -9,6 +9,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
+#include "tests/support/Stepping.h"
 
 using engine::AnimatedProperty;
 using engine::AnimationClip;
@@ -38,6 +39,8 @@ class Listener : public engine::Component, public engine::AnimationEventReceiver
   std::vector<Fired>& heard_;
 };
 
+using tide_test::stepSeconds;
+
 constexpr double kFrame = 1.0 / 60.0;
 
 class AnimatorTest : public ::testing::Test {
@@ -53,10 +56,6 @@ class AnimatorTest : public ::testing::Test {
     auto c = std::make_shared<AnimationClip>("clip", length, loop);
     for (auto& [t, f] : events) c->addEvent(t, f);
     return c;
-  }
-
-  void run(double seconds) {
-    for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) world.step(kFrame);
   }
 
   std::vector<std::string> names() const {
@@ -80,7 +79,7 @@ TEST_F(AnimatorTest, EventsFireOnceInTheFrameThatCrossesTheirTime) {
   animator->addState("waves",
                      clip(2.0f, false, {{0.0f, "Start"}, {0.5f, "ShakeCam"}, {2.0f, "OnEndWave"}}));
   ASSERT_TRUE(animator->play("waves"));
-  run(3.0);
+  stepSeconds(world, 3.0);
 
   ASSERT_EQ(names(), (Names{"Start", "ShakeCam", "OnEndWave"}));
   EXPECT_NEAR(heard[0].at, kFrame, 1e-9);  // the first step after play
@@ -96,7 +95,7 @@ TEST_F(AnimatorTest, EventsFireOnceInTheFrameThatCrossesTheirTime) {
 TEST_F(AnimatorTest, ALoopingStateFiresEachEventOncePerPass) {
   animator->addState("bob", clip(1.0f, true, {{0.0f, "Zero"}, {0.5f, "Half"}, {1.0f, "End"}}));
   animator->play("bob");
-  run(3.25);
+  stepSeconds(world, 3.25);
   EXPECT_EQ(names(),
             (Names{"Zero", "Half", "End", "Zero", "Half", "End", "Zero", "Half", "End", "Zero"}));
   EXPECT_NEAR(animator->normalizedTime(), 3.25f, 1e-3f);
@@ -122,17 +121,17 @@ TEST_F(AnimatorTest, DeactivatingTheObjectStopsItsAnimation) {
   animator->addState("waves",
                      clip(2.0f, false, {{0.25f, "Early"}, {1.0f, "Late"}, {2.0f, "OnEndWave"}}));
   animator->play("waves");
-  run(0.5);
+  stepSeconds(world, 0.5);
   ASSERT_EQ(names(), (Names{"Early"}));
 
   object.setActive(false);
-  run(3.0);
+  stepSeconds(world, 3.0);
   EXPECT_EQ(names(), (Names{"Early"}));
   EXPECT_EQ(animator->currentState(), "");
 
   // Without a default state the animator stays stopped when the object comes back.
   object.setActive(true);
-  run(3.0);
+  stepSeconds(world, 3.0);
   EXPECT_EQ(names(), (Names{"Early"}));
   EXPECT_FALSE(animator->isPlaying());
 }
@@ -142,11 +141,11 @@ TEST_F(AnimatorTest, DeactivatingAnAncestorStopsItToo) {
   object.transform().setParent(&root.transform());
   animator->addState("waves", clip(2.0f, false, {{1.0f, "Late"}}));
   animator->play("waves");
-  run(0.5);
+  stepSeconds(world, 0.5);
   root.setActive(false);
-  run(2.0);
+  stepSeconds(world, 2.0);
   root.setActive(true);
-  run(2.0);
+  stepSeconds(world, 2.0);
   EXPECT_TRUE(heard.empty());
 }
 
@@ -154,21 +153,21 @@ TEST_F(AnimatorTest, ReactivationRestartsTheDefaultState) {
   animator->addState("run", clip(1.0f, true, {{0.0f, "Step"}, {0.6f, "Step2"}}));
   animator->setDefaultState("run");  // set while active: plays at once
   EXPECT_TRUE(animator->isPlaying("run"));
-  run(0.5);
+  stepSeconds(world, 0.5);
   EXPECT_EQ(names(), (Names{"Step"}));
 
   // The body's death disables the animator, its respawn enables it again.
   animator->setEnabled(false);
-  run(1.0);
+  stepSeconds(world, 1.0);
   EXPECT_EQ(names(), (Names{"Step"}));
   animator->setEnabled(true);
   EXPECT_NEAR(animator->stateTime(), 0.0f, 1e-6f);
-  run(0.5);
+  stepSeconds(world, 0.5);
   EXPECT_EQ(names(), (Names{"Step", "Step"}));
 
   object.setActive(false);
   object.setActive(true);
-  run(kFrame);
+  stepSeconds(world, kFrame);
   EXPECT_EQ(names(), (Names{"Step", "Step", "Step"}));
 }
 
@@ -197,19 +196,19 @@ TEST_F(AnimatorTest, AHandlerThatStopsPlaybackDropsTheRestOfTheStep) {
 TEST_F(AnimatorTest, PlayingTheRunningStateGoesOnButAFinishedOneStartsOver) {
   animator->addState("waves", clip(1.0f, false, {{0.0f, "Start"}, {1.0f, "OnEndWave"}}));
   animator->play("waves");
-  run(0.5);
+  stepSeconds(world, 0.5);
   animator->play("waves");  // e.g. asked every frame: no restart
-  run(1.0);
+  stepSeconds(world, 1.0);
   EXPECT_EQ(names(), (Names{"Start", "OnEndWave"}));
 
   animator->play("waves");  // the next wave
-  run(1.0);
+  stepSeconds(world, 1.0);
   EXPECT_EQ(names(), (Names{"Start", "OnEndWave", "Start", "OnEndWave"}));
 
   animator->play("waves");
-  run(0.5);
+  stepSeconds(world, 0.5);
   animator->play("waves", 0.0f);  // an explicit time always restarts
-  run(0.1);
+  stepSeconds(world, 0.1);
   EXPECT_EQ(names(), (Names{"Start", "OnEndWave", "Start", "OnEndWave", "Start", "Start"}));
 }
 
@@ -267,7 +266,7 @@ TEST_F(AnimatorTest, UnknownStatesAndUnansweredEventsAreReported) {
   listener->setEnabled(false);  // a disabled component hears nothing
   animator->addState("waves", clip(1.0f, true, {{0.5f, "OnEndWav"}}));
   animator->play("waves");
-  run(3.0);
+  stepSeconds(world, 3.0);
   EXPECT_TRUE(heard.empty());
   EXPECT_EQ(world.log().count("event 'OnEndWav' of clip 'clip' has no receiver"), 1u);
 

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/World.h"
+#include "tests/support/Stepping.h"
 
 using engine::AudioSource;
 using engine::NullAudioBackend;
@@ -21,9 +22,8 @@ class AudioSourceTest : public ::testing::Test {
     die = &clips.add("die", 1.0);
     wave = &clips.add("wave", 2.0);
   }
-  void advance(double seconds) {
-    for (int i = 0, n = static_cast<int>(std::lround(seconds * 10)); i < n; ++i) world.step(0.1);
-  }
+  // Sounds are checked to a tenth of a second.
+  void advance(double seconds) { tide_test::stepSeconds(world, seconds, 0.1); }
 
   NullAudioBackend backend;  // outlives the world, whose objects stop their sounds as it ends
   engine::AudioClipLibrary clips;

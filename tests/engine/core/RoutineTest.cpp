@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/Stepping.h"
 
 using engine::Component;
 using engine::Routine;
@@ -56,9 +57,7 @@ Routine guarded(bool* destroyed) {
   co_await engine::waitSeconds(100);
 }
 
-void stepFor(World& w, double seconds, double dt = 1.0 / 60) {
-  for (double t = 0; t < seconds - 1e-9; t += dt) w.step(dt);
-}
+using tide_test::stepSeconds;
 
 }  // namespace
 
@@ -69,13 +68,13 @@ TEST(Routines, GameSecondsFreezeAtTimeScaleZeroWhileRealSecondsRunOn) {
   h.startRoutine(waitGame(1.0, &game));
   h.startRoutine(waitReal(1.0, &real));
   w.time().timeScale = 0;
-  stepFor(w, 2.0);
+  stepSeconds(w, 2.0);
   EXPECT_EQ(game, 0);
   EXPECT_EQ(real, 1);
   w.time().timeScale = 1;
-  stepFor(w, 0.9);
+  stepSeconds(w, 0.9);
   EXPECT_EQ(game, 0);
-  stepFor(w, 0.2);
+  stepSeconds(w, 0.2);
   EXPECT_EQ(game, 1);
 }
 
@@ -102,7 +101,7 @@ TEST(Routines, StoppingMidWaitDestroysTheFrameAndNeverResumes) {
   h.stopRoutine(a);
   h.stopRoutine(b);
   EXPECT_FALSE(w.isRoutineRunning(a));
-  stepFor(w, 1.0);
+  stepSeconds(w, 1.0);
   EXPECT_EQ(marks, 0);
   EXPECT_TRUE(destroyed);
   EXPECT_EQ(w.routineCount(), 0u);
@@ -120,12 +119,12 @@ TEST(Routines, DeactivationStopsRoutinesAndDelayedCalls) {
   w.step(0.016);
   o.setActive(false);
   EXPECT_FALSE(h.isInvoking("later"));
-  stepFor(w, 1.0);
+  stepSeconds(w, 1.0);
   EXPECT_EQ(frames, 2);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(real, 0);
   o.setActive(true);
-  stepFor(w, 1.0);
+  stepSeconds(w, 1.0);
   EXPECT_EQ(frames, 2);  // routines do not come back with the object
 }
 
@@ -202,7 +201,7 @@ TEST(DelayedCalls, CancelByNameLeavesTheOthers) {
   h.cancelInvoke("a");
   EXPECT_FALSE(h.isInvoking("a"));
   EXPECT_TRUE(h.isInvoking("b"));
-  stepFor(w, 0.5);
+  stepSeconds(w, 0.5);
   EXPECT_EQ(ran, (std::vector<std::string>{"b"}));
   EXPECT_FALSE(h.isInvoking());
 }
@@ -214,11 +213,11 @@ TEST(DelayedCalls, GameTimeCallsWaitOutAPauseRealTimeOnesDoNot) {
   h.invoke("g", 0.5, [&] { ++game; });
   h.invokeRealtime("r", 0.5, [&] { ++real; });
   w.time().timeScale = 0;
-  stepFor(w, 1.0);
+  stepSeconds(w, 1.0);
   EXPECT_EQ(game, 0);
   EXPECT_EQ(real, 1);
   w.time().timeScale = 1;
-  stepFor(w, 0.6);
+  stepSeconds(w, 0.6);
   EXPECT_EQ(game, 1);
 }
 
@@ -231,11 +230,11 @@ TEST(DelayedCalls, RepeatingAndRescheduledFromInsideACall) {
     if (++chained < 3) h.invoke("chain", 0.1, again);
   };
   h.invoke("chain", 0.1, again);
-  stepFor(w, 1.0);
+  stepSeconds(w, 1.0);
   EXPECT_EQ(ticks, 4);
   EXPECT_EQ(chained, 3);
   h.cancelInvoke("tick");
-  stepFor(w, 1.0);
+  stepSeconds(w, 1.0);
   EXPECT_EQ(ticks, 4);
 }
 

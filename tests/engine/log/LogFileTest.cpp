@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/log/StderrEcho.h"
 #include "engine/util/TextFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ TEST(Log, EchoedOutsideTextIsCutShortAndMadeValid) {
 }
 
 TEST(LogFile, KeepsTheLastSessionsAndEveryLineOfThisOne) {
-  fs::path file = fs::temp_directory_path() / ("tide_log_" + std::to_string(::getpid()) + ".txt");
-  fs::remove(file);
+  const tide_test::TempFolder folder("tide-log");
+  const fs::path file = folder / "log.txt";
   for (int session = 1; session <= 6; ++session) {
     Log log;
     auto f = engine::LogFile::open(file.string(), log, "run " + std::to_string(session));
@@ -70,7 +71,6 @@ TEST(LogFile, KeepsTheLastSessionsAndEveryLineOfThisOne) {
             engine::LogFile::kMaxKeptBytes + engine::LogFile::kMaxSessionBytes);
   ASSERT_TRUE(engine::readTextFile(file.string(), text));
   EXPECT_NE(text.find("further lines are not written"), std::string::npos);
-  fs::remove(file);
   // A file that cannot be written answers null with a reason.
   Log log;
   std::string error;

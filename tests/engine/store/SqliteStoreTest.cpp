@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -48,20 +49,16 @@ std::size_t warningsAndErrors(const Log& log) {
 
 class SqliteStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tide-store-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-    path = (dir / "store.db").string();
-  }
+  // A test that takes the folder's permissions away gives them back, so that it can go.
   void TearDown() override {
     std::error_code ec;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir, ec);
   }
   std::unique_ptr<SqliteStore> open() { return SqliteStore::open(path, log); }
 
-  fs::path dir;
-  std::string path;
+  tide_test::TempFolder folder{"tide-store"};
+  fs::path dir = folder.path();
+  std::string path = (dir / "store.db").string();
   Log log;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -21,12 +22,8 @@ struct MemoryMaker {
 
 struct FileMaker {
   engine::Log log;
-  fs::path dir;
-  FileMaker() {
-    std::string tmpl = (fs::temp_directory_path() / "tide-store-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
-  }
-  ~FileMaker() { fs::remove_all(dir); }
+  tide_test::TempFolder folder{"tide-store"};
+  fs::path dir = folder.path();
   std::unique_ptr<engine::Store> make() {
     return engine::SqliteStore::open((dir / "store.db").string(), log);
   }

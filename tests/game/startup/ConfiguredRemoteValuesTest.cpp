@@ -8,21 +8,19 @@
 
 #include "game/ads/mediation/DataAdsMediationConfig.h"
 #include "game/ads/mediation/NativeConfigRemote.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class ConfiguredContent : public ::testing::Test {
  protected:
   ConfiguredContent() {
-    dir_ =
-        std::filesystem::temp_directory_path() / ("tide_configured_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "remote");
     std::filesystem::create_directories(dir_ / "levels");
   }
-  ~ConfiguredContent() override { std::filesystem::remove_all(dir_); }
   void write(const char* file, const std::string& text) { std::ofstream(dir_ / file) << text; }
-  std::filesystem::path dir_;
+  tide_test::TempFolder folder_{"tide-configured"};
+  std::filesystem::path dir_ = folder_.path();
 };
 
 TEST_F(ConfiguredContent, DocumentsBecomeTextsAndTheLevelListComesFromItsOwnFile) {

@@ -28,6 +28,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/attribution/AdjustSdk.h"
 #include "sdk/remote/RemoteConfig.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -62,9 +63,6 @@ class Startup {
   };
 
   Startup(Switches s, double appOpenSeconds, bool firstPlayStored = false, int gameSteps = 20) {
-    file_ = std::filesystem::temp_directory_path() /
-            ("tide_startup_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
     std::ifstream shipped(kContent + "/remote/remote_values.json");
     std::stringstream text;
     text << shipped.rdbuf();
@@ -100,10 +98,7 @@ class Startup {
     loading = world.findObjectOfType<LoadingScene>();
     EXPECT_TRUE(init && loading);
   }
-  ~Startup() {
-    world.shutdown();
-    std::filesystem::remove(file_);
-  }
+  ~Startup() { world.shutdown(); }
 
   // What start-up did, frame by frame, until `seconds` of real time or the game scene's
   // activation plus `after` seconds.
@@ -149,7 +144,8 @@ class Startup {
   LoadingScene* loading = nullptr;
 
  private:
-  std::filesystem::path file_;
+  tide_test::TempFolder folder_{"tide-startup"};
+  std::filesystem::path file_ = folder_ / "remote.json";
 };
 
 TEST(Startup, NoAppOpenWaitNorRequestWhenTheFirstAppOpenIsOffButTheBannerComes) {

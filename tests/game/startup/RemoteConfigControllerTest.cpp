@@ -12,6 +12,7 @@
 #include "game/startup/ConfiguredRemoteValues.h"
 #include "sdk/remote/RemoteConfig.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -41,13 +42,9 @@ const char* const kFullRemote = R"({"firstSessionOA": 0, "isShowFirstOA": 0, "is
 class RemoteConfigControllerTest : public ::testing::Test {
  protected:
   RemoteConfigControllerTest() {
-    file_ = std::filesystem::temp_directory_path() /
-            ("tide_rcc_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
     profile_.source = file_.string();
     profile_.latencySeconds = 0.5;
   }
-  ~RemoteConfigControllerTest() override { std::filesystem::remove(file_); }
 
   void serve(const std::string& doc) { std::ofstream(file_, std::ios::trunc) << doc; }
 
@@ -67,7 +64,8 @@ class RemoteConfigControllerTest : public ::testing::Test {
   std::size_t count(const char* line) { return world_.log().count(line); }
 
   engine::World world_;
-  std::filesystem::path file_;
+  tide_test::TempFolder folder_{"tide-rcc"};
+  std::filesystem::path file_ = folder_ / "remote.json";
   sdk::RemoteConfigProfile profile_;
   std::unique_ptr<sdk::RemoteConfig> service_;
   int checkOnPause_ = 0;

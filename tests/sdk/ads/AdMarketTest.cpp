@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "sdk/ads/AdMarketLedger.h"
 #include "sdk/ads/AdmobInterstitialAd.h"
 #include "sdk/ads/AdmobSdk.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/ads/MaxSdk.h"
-#include "tests/sdk/ads/AdTestSupport.h"
+#include "tests/support/Stepping.h"
 
 using sdk::AdMarketLedger;
 using sdk::AdNetworkProfile;
@@ -132,7 +133,7 @@ class AdMarketWorld : public ::testing::Test {
     admob = std::make_unique<sdk::AdmobSdk>(world, profile(admobProfile), presenter);
     max->initializeSdk();
     admob->initialize([](const sdk::AdmobInitializationStatus*) {});
-    runFor(world, 0.2);
+    tide_test::stepSeconds(world, 0.2);
   }
   void loadAdmob(const std::string& unit) {
     admob->loadInterstitialAd(
@@ -163,18 +164,18 @@ TEST_F(AdMarketWorld, TheOracleIsTheBestAdReadyAtTheShowOnEitherNetwork) {
   max->loadInterstitial("max-late");  // ready only after 20 s
   loadAdmob("admob-2");
   loadAdmob("admob-hi");
-  runFor(world, 2);
+  tide_test::stepSeconds(world, 2);
   ASSERT_EQ(admobAds.size(), 2u);
 
   // AdMob's $2 ad is shown while MAX's $6 ad is ready: 2 of 6 attainable.
   admobAds[0]->show();
-  runFor(world, 3);
+  tide_test::stepSeconds(world, 3);
   // MAX's $6 ad while AdMob's $4 ad is ready: the shown ad was the best.
   max->showInterstitial("max-6");
-  runFor(world, 20);
+  tide_test::stepSeconds(world, 20);
   // Now MAX's $12 ad is ready; AdMob's $4 ad is shown.
   admobAds[1]->show();
-  runFor(world, 3);
+  tide_test::stepSeconds(world, 3);
 
   const auto& shows = ledger().shows();
   ASSERT_EQ(shows.size(), 3u);
@@ -216,7 +217,7 @@ TEST_F(AdMarketWorld, AnExpiredAdFailsToShowOnBothNetworksAndPaysNothing) {
       [&](const std::string&, const sdk::MaxAdInfo&) { events.push_back("max paid"); });
   max->loadInterstitial("m");
   loadAdmob("a");
-  runFor(world, 1);
+  tide_test::stepSeconds(world, 1);
   ASSERT_TRUE(max->isInterstitialReady("m"));
   ASSERT_EQ(admobAds.size(), 1u);
   admobAds[0]->onAdFullScreenContentFailed.subscribe(
@@ -224,10 +225,10 @@ TEST_F(AdMarketWorld, AnExpiredAdFailsToShowOnBothNetworksAndPaysNothing) {
   admobAds[0]->onAdPaid.subscribe(
       [&](const sdk::AdmobAdValue&) { events.push_back("admob paid"); });
 
-  runFor(world, 30);
+  tide_test::stepSeconds(world, 30);
   max->showInterstitial("m");
   admobAds[0]->show();
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   EXPECT_EQ(events, (std::vector<std::string>{"max failed Ad expired",
                                               "admob failed The ad has expired."}));
   EXPECT_FALSE(max->isInterstitialReady("m"));
@@ -240,9 +241,9 @@ TEST_F(AdMarketWorld, AnExpiredAdFailsToShowOnBothNetworksAndPaysNothing) {
 
   // A fresh load of the unit is ready again and shows.
   max->loadInterstitial("m");
-  runFor(world, 1);
+  tide_test::stepSeconds(world, 1);
   max->showInterstitial("m");
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   EXPECT_EQ(events.back(), "max paid");
 }
 
@@ -257,13 +258,13 @@ TEST(AdMarket, TheSameSeedGivesTheSameMarket) {
         "closeAfter": 0.5, "user": {"seconds": 0.5}}})"),
                     presenter);
     max.initializeSdk();
-    runFor(world, 0.2);
+    tide_test::stepSeconds(world, 0.2);
     std::vector<double> paid;
     for (int i = 0; i < 40; ++i) {
       max.loadInterstitial("u");
-      runFor(world, 2);
+      tide_test::stepSeconds(world, 2);
       if (max.isInterstitialReady("u")) max.showInterstitial("u");
-      runFor(world, 2);
+      tide_test::stepSeconds(world, 2);
     }
     for (const auto& show : world.service<AdMarketLedger>()->shows()) paid.push_back(show.revenue);
     return paid;

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
-#include "tests/sdk/ads/AdTestSupport.h"
+#include "tests/support/Stepping.h"
 
 using sdk::AdmobAdError;
 using sdk::AdmobSdk;
@@ -24,7 +25,7 @@ class AdmobSdkTest : public ::testing::Test {
   }
   void start() {
     admob->initialize([](const sdk::AdmobInitializationStatus*) {});
-    runFor(world, 0.1);
+    tide_test::stepSeconds(world, 0.1);
     ASSERT_TRUE(admob->initialized());
   }
   template <class Ad>
@@ -63,7 +64,7 @@ TEST_F(AdmobSdkTest, StartUpDeliversAStatusOrNullOrNothing) {
       status = s != nullptr;
     });
     EXPECT_EQ(answers, 0) << c.outcome;
-    runFor(world, 30);
+    tide_test::stepSeconds(world, 30);
     EXPECT_EQ(answers, c.answers) << c.outcome;
     EXPECT_EQ(status, c.status) << c.outcome;
     EXPECT_EQ(admob->initialized(), c.status) << c.outcome;
@@ -81,16 +82,16 @@ TEST_F(AdmobSdkTest, LoadsAnswerAnAdOrAnErrorAndRecordTheirOrder) {
     };
   };
   admob->loadInterstitialAd("early", {}, note("early"));
-  runFor(world, 0.05);
+  tide_test::stepSeconds(world, 0.05);
   EXPECT_EQ(answers, (std::vector<std::string>{"early error"}));
   start();
   answers.clear();
   admob->loadInterstitialAd("good", {}, note("good"));
   admob->loadInterstitialAd("dry", {}, note("dry"));
   admob->loadInterstitialAd("", {}, note("empty"));
-  runFor(world, 0.5);
+  tide_test::stepSeconds(world, 0.5);
   EXPECT_EQ(answers, (std::vector<std::string>{"empty error"}));
-  runFor(world, 0.6);
+  tide_test::stepSeconds(world, 0.6);
   EXPECT_EQ(answers, (std::vector<std::string>{"empty error", "good ad", "dry error"}));
   EXPECT_EQ(admob->loadRequests("interstitial"),
             (std::vector<std::string>{"early", "good", "dry", ""}));
@@ -102,7 +103,7 @@ TEST_F(AdmobSdkTest, RewardedShowPaysInMicrosRewardsThenCloses) {
   start();
   std::shared_ptr<sdk::AdmobRewardedAd> ad;
   admob->loadRewardedAd("rw", {}, [&](auto a, auto) { ad = a; });
-  runFor(world, 0.05);
+  tide_test::stepSeconds(world, 0.05);
   ASSERT_TRUE(ad);
   watch(*ad, "RW");
   EXPECT_TRUE(ad->canShowAd());
@@ -110,12 +111,12 @@ TEST_F(AdmobSdkTest, RewardedShowPaysInMicrosRewardsThenCloses) {
   ad->show([&](const sdk::AdmobReward&) { log.push_back("RW earned"); });
   EXPECT_FALSE(ad->canShowAd());
   EXPECT_TRUE(log.empty());
-  runFor(world, 3.1);
+  tide_test::stepSeconds(world, 3.1);
   EXPECT_EQ(log, (std::vector<std::string>{"RW opened", "RW impression", "RW paid 1500 USD",
                                            "RW earned", "RW closed"}));
   log.clear();
   ad->show([&](const sdk::AdmobReward&) { log.push_back("again"); });
-  runFor(world, 0.05);
+  tide_test::stepSeconds(world, 0.05);
   EXPECT_EQ(log, (std::vector<std::string>{"RW failed"}));
 }
 
@@ -126,7 +127,7 @@ TEST_F(AdmobSdkTest, DisplayFailureAndDestroyedAds) {
   std::shared_ptr<sdk::AdmobInterstitialAd> broken, gone;
   admob->loadInterstitialAd("broken", {}, [&](auto a, auto) { broken = a; });
   admob->loadInterstitialAd("gone", {}, [&](auto a, auto) { gone = a; });
-  runFor(world, 0.05);
+  tide_test::stepSeconds(world, 0.05);
   ASSERT_TRUE(broken && gone);
   watch(*broken, "broken");
   watch(*gone, "gone");
@@ -134,7 +135,7 @@ TEST_F(AdmobSdkTest, DisplayFailureAndDestroyedAds) {
   gone->destroy();
   EXPECT_FALSE(gone->canShowAd());
   gone->show();
-  runFor(world, 10);
+  tide_test::stepSeconds(world, 10);
   EXPECT_EQ(log, (std::vector<std::string>{"broken failed"}));
   EXPECT_TRUE(presenter.presented().empty());
 }
@@ -153,19 +154,19 @@ TEST_F(AdmobSdkTest, BannerRequestsKeepTheirExtrasAndPayWhenVisible) {
   });
   view->hide();
   view->loadAd(sdk::AdmobRequest{{{"collapsible", "bottom"}}});
-  runFor(world, 1.1);
+  tide_test::stepSeconds(world, 1.1);
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(paid, 0);
   EXPECT_FALSE(presenter.stripVisible("admob:banner:bn"));
   view->show();
   EXPECT_TRUE(presenter.stripVisible("admob:banner:bn"));
-  runFor(world, 0.05);
+  tide_test::stepSeconds(world, 0.05);
   EXPECT_EQ(paid, 1);
   ASSERT_EQ(view->requests().size(), 1u);
   EXPECT_EQ(view->requests()[0].extras.at("collapsible"), "bottom");
   view->destroy();
   EXPECT_FALSE(presenter.stripVisible("admob:banner:bn"));
-  runFor(world, 40);
+  tide_test::stepSeconds(world, 40);
   EXPECT_EQ(loaded, 1) << "a destroyed view stops refreshing";
 }
 
@@ -181,7 +182,7 @@ TEST_F(AdmobSdkTest, NativeNoFillAnswersAsTheProfileSays) {
       answers.push_back(std::string(id) + (ad ? " ad" : "") + (error ? " error" : ""));
       if (ad) ok = ad;
     });
-  runFor(world, 0.05);
+  tide_test::stepSeconds(world, 0.05);
   EXPECT_EQ(answers, (std::vector<std::string>{"err error", "empty", "ok ad"}));
   ASSERT_TRUE(ok);
   long long paid = 0;
@@ -190,10 +191,10 @@ TEST_F(AdmobSdkTest, NativeNoFillAnswersAsTheProfileSays) {
   style.templateId = "medium";
   ok->renderTemplate(style, sdk::AdmobAdPosition::Bottom);
   EXPECT_TRUE(presenter.stripVisible("admob:native:ok"));
-  runFor(world, 0.05);
+  tide_test::stepSeconds(world, 0.05);
   EXPECT_EQ(paid, 1000);
   ok->hide();
   ok->show();
-  runFor(world, 0.05);
+  tide_test::stepSeconds(world, 0.05);
   EXPECT_EQ(paid, 1000) << "one impression per ad";
 }

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
-#include "tests/sdk/ads/AdTestSupport.h"
+#include "tests/support/Stepping.h"
 
 using sdk::AdNetworkProfile;
 using sdk::MaxAdInfo;
@@ -61,7 +62,7 @@ class MaxSdkTest : public ::testing::Test {
   }
   void start() {
     max->initializeSdk();
-    runFor(world, 1);
+    tide_test::stepSeconds(world, 1);
   }
 
   engine::World world;
@@ -91,9 +92,9 @@ TEST_F(MaxSdkTest, StartUpAnswersLaterWithTheProfilesOutcome) {
          c.outcome + "\"}}");
     max->initializeSdk();
     EXPECT_TRUE(log.empty()) << c.outcome << ": answered inside the call";
-    runFor(world, 1.9);
+    tide_test::stepSeconds(world, 1.9);
     EXPECT_TRUE(log.empty()) << c.outcome << ": answered before its latency";
-    runFor(world, 60);
+    tide_test::stepSeconds(world, 60);
     EXPECT_EQ(log, c.expected) << c.outcome;
     EXPECT_EQ(max->isInitialized(), c.initialized) << c.outcome;
   }
@@ -116,9 +117,9 @@ TEST_F(MaxSdkTest, EveryInitialisationIsAnswered) {
     make(std::string(R"({"init": {"latency": 0.5, "outcome": ")") + c.outcome + "\"}}");
     max->initializeSdk();
     max->initializeSdk();
-    runFor(world, 1);
+    tide_test::stepSeconds(world, 1);
     max->initializeSdk();
-    runFor(world, 1);
+    tide_test::stepSeconds(world, 1);
     EXPECT_EQ(log, c.expected) << c.outcome;
     EXPECT_EQ(max->initializeCalls(), 3);
   }
@@ -144,7 +145,7 @@ TEST(AdEvent, AnOwnersHandlerSubscribedAgainReplacesItsEarlierOne) {
 TEST_F(MaxSdkTest, LoadsAnswerAfterTheirLatencyAndFailBeforeStartUp) {
   make(kFilling);
   max->loadInterstitial("fa");
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   EXPECT_EQ(log, (std::vector<std::string>{"FA loadFailed fa SdkNotInitialized"}));
   log.clear();
 
@@ -154,10 +155,10 @@ TEST_F(MaxSdkTest, LoadsAnswerAfterTheirLatencyAndFailBeforeStartUp) {
   log.clear();
   max->loadInterstitial("fa");
   max->loadInterstitial("fa");  // already in flight: one answer only
-  runFor(world, 1.9);
+  tide_test::stepSeconds(world, 1.9);
   EXPECT_TRUE(log.empty());
   EXPECT_FALSE(max->isInterstitialReady("fa"));
-  runFor(world, 0.2);
+  tide_test::stepSeconds(world, 0.2);
   EXPECT_EQ(log, (std::vector<std::string>{"FA loaded fa"}));
   EXPECT_TRUE(max->isInterstitialReady("fa"));
   EXPECT_FALSE(max->isRewardedAdReady("fa"));
@@ -174,7 +175,7 @@ TEST_F(MaxSdkTest, UnfilledAndEmptyUnitLoadsFail) {
   log.clear();
   max->loadRewardedAd("dry");
   max->loadAppOpenAd("");
-  runFor(world, 1.5);
+  tide_test::stepSeconds(world, 1.5);
   EXPECT_EQ(log, (std::vector<std::string>{"OA loadFailed  InvalidAdUnitId",
                                            "RW loadFailed dry NoFill"}));
   EXPECT_EQ(max->loadRequests("rewarded"), 1);
@@ -185,15 +186,15 @@ TEST_F(MaxSdkTest, WatchedRewardedAdRewardsThenHides) {
   make(kFilling);
   start();
   max->loadRewardedAd("rw");
-  runFor(world, 2.5);
+  tide_test::stepSeconds(world, 2.5);
   log.clear();
   max->showRewardedAd("rw");
   EXPECT_TRUE(log.empty()) << "events raised inside the show call";
   EXPECT_TRUE(presenter.presenting());
   EXPECT_FALSE(max->isRewardedAdReady("rw")) << "a shown ad is used up";
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   EXPECT_EQ(log, (std::vector<std::string>{"RW displayed", "RW revenue"}));
-  runFor(world, 4);
+  tide_test::stepSeconds(world, 4);
   EXPECT_EQ(log,
             (std::vector<std::string>{"RW displayed", "RW revenue", "RW reward", "RW hidden"}));
   EXPECT_FALSE(presenter.presenting());
@@ -207,10 +208,10 @@ TEST_F(MaxSdkTest, RewardedAdClosedEarlyGivesNoReward) {
            "user": {"action": "closeEarly", "seconds": 2}}})");
   start();
   max->loadRewardedAd("rw");
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   log.clear();
   max->showRewardedAd("rw");
-  runFor(world, 2.1);
+  tide_test::stepSeconds(world, 2.1);
   EXPECT_EQ(log, (std::vector<std::string>{"RW displayed", "RW revenue", "RW hidden"}));
 }
 
@@ -221,12 +222,12 @@ TEST_F(MaxSdkTest, ShowsThatCannotDisplayAnswerDisplayFailed) {
   max->loadInterstitial("broken");
   max->loadInterstitial("fa");
   max->loadAppOpenAd("oa");
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   log.clear();
 
   max->showInterstitial("never-loaded");
   max->showInterstitial("broken");
-  runFor(world, 0.05);
+  tide_test::stepSeconds(world, 0.05);
   EXPECT_EQ(log, (std::vector<std::string>{"FA displayFailed FullscreenAdNotReady",
                                            "FA displayFailed AdDisplayFailed"}));
   EXPECT_FALSE(presenter.presenting());
@@ -235,7 +236,7 @@ TEST_F(MaxSdkTest, ShowsThatCannotDisplayAnswerDisplayFailed) {
   log.clear();
   max->showInterstitial("fa");
   max->showAppOpenAd("oa");  // one full-screen ad at a time
-  runFor(world, 0.05);
+  tide_test::stepSeconds(world, 0.05);
   EXPECT_EQ(log, (std::vector<std::string>{"FA displayed", "FA revenue",
                                            "OA displayFailed FullscreenAdAlreadyShowing"}));
   EXPECT_TRUE(max->isAppOpenAdReady("oa")) << "a refused show keeps the ad";
@@ -252,18 +253,18 @@ TEST_F(MaxSdkTest, BannerIsCreatedHiddenAndPaysWhenShownFilled) {
   max->setBannerExtraParameter("bn", "adaptive_baner", "true");
   EXPECT_EQ(max->bannerExtraParameter("bn", "adaptive_baner"), "true");
   log.clear();
-  runFor(world, 1.5);
+  tide_test::stepSeconds(world, 1.5);
   EXPECT_TRUE(log.empty()) << "a hidden banner pays nothing";
   max->showBanner("bn");
   EXPECT_TRUE(presenter.stripVisible("max:banner:bn"));
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   EXPECT_EQ(log, (std::vector<std::string>{"BN revenue"}));
   EXPECT_EQ(lastInfo.adFormat, "BANNER");
   max->hideBanner("bn");
   max->showBanner("bn");  // same fill: no second impression
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   EXPECT_EQ(log.size(), 1u);
-  runFor(world, 31);  // refreshed while shown: a new impression
+  tide_test::stepSeconds(world, 31);  // refreshed while shown: a new impression
   EXPECT_EQ(log.size(), 2u);
   max->hideBanner("bn");
   EXPECT_FALSE(presenter.stripVisible("max:banner:bn"));
@@ -279,7 +280,7 @@ TEST_F(MaxSdkTest, ConsentFlowCompletesLater) {
   });
   EXPECT_TRUE(max->cmpService().showing());
   EXPECT_EQ(done, 0);
-  runFor(world, 1.1);
+  tide_test::stepSeconds(world, 1.1);
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(error);
   EXPECT_EQ(max->cmpService().shownCount(), 1);
@@ -289,6 +290,6 @@ TEST_F(MaxSdkTest, DestroyedSdkRaisesNothingLater) {
   make(kFilling);
   max->initializeSdk();
   max.reset();
-  runFor(world, 3);
+  tide_test::stepSeconds(world, 3);
   EXPECT_TRUE(log.empty());
 }

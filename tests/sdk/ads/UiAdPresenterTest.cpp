@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -9,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEventSystem.h"
 #include "sdk/ads/MaxSdk.h"
-#include "tests/sdk/ads/AdTestSupport.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -68,20 +69,20 @@ TEST_F(UiAdPresenterTest, ClosesOnlyThroughTheCloseButtonOnceTheAdHasPlayed) {
   ASSERT_TRUE(presenter.countdown());
   EXPECT_EQ(presenter.countdown()->text, "Close in 3");
   EXPECT_FALSE(presenter.skipButton()) << "only rewarded ads can be skipped";
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   tapAt({960, 540});
   tapAt({200, 200});
   EXPECT_EQ(gamePresses, 1) << "the ad screen takes every touch";
   EXPECT_EQ(events.raycast({200, 200})->name(), "Panel");
-  runFor(world, 2);
+  tide_test::stepSeconds(world, 2);
   EXPECT_EQ(presenter.countdown()->text, "Close in 1");
   EXPECT_FALSE(presenter.closeButton()->gameObject().activeInHierarchy());
-  runFor(world, 1);
+  tide_test::stepSeconds(world, 1);
   ASSERT_TRUE(presenter.closeButton()->gameObject().activeInHierarchy());
   tap(presenter.closeButton());
   EXPECT_EQ(closed, (std::vector<bool>{true}));
   EXPECT_FALSE(presenter.presenting());
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   EXPECT_EQ(world.find("AdScreen"), nullptr);
   tapAt({960, 540});
   EXPECT_EQ(gamePresses, 2);
@@ -93,7 +94,7 @@ TEST_F(UiAdPresenterTest, RewardedAdsCanBeSkippedWithoutTheRewardAndClicksAreRep
   presenter.present(
       ad("rewarded", 15), [&] { ++clicks; }, [&](bool completed) { closed.push_back(completed); });
   EXPECT_EQ(presenter.countdown()->text, "Reward in 15");
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   tap(presenter.learnMoreButton());
   EXPECT_EQ(clicks, 1);
   tap(presenter.skipButton());
@@ -104,10 +105,10 @@ TEST_F(UiAdPresenterTest, RewardedAdsCanBeSkippedWithoutTheRewardAndClicksAreRep
 TEST_F(UiAdPresenterTest, OnceTheRewardIsEarnedTheSkipGivesWayToTheCloseButton) {
   std::vector<bool> closed;
   presenter.present(ad("rewarded", 2), {}, [&](bool completed) { closed.push_back(completed); });
-  runFor(world, 1);
+  tide_test::stepSeconds(world, 1);
   EXPECT_TRUE(presenter.skipButton()->gameObject().activeInHierarchy());
   EXPECT_FALSE(presenter.closeButton()->gameObject().activeInHierarchy());
-  runFor(world, 1.1);
+  tide_test::stepSeconds(world, 1.1);
   EXPECT_EQ(presenter.countdown()->text, "Reward earned");
   EXPECT_FALSE(presenter.skipButton()->gameObject().activeInHierarchy());
   ASSERT_TRUE(presenter.closeButton()->gameObject().activeInHierarchy());
@@ -128,11 +129,11 @@ TEST_F(UiAdPresenterTest, AMaxRewardedAdClosedByAPersonGrantsTheReward) {
   max.rewarded.onAdHidden.subscribe(
       [&](const std::string&, const sdk::MaxAdInfo&) { seen.push_back("hidden"); });
   max.initializeSdk();
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   max.loadRewardedAd("rw");
-  runFor(world, 0.1);
+  tide_test::stepSeconds(world, 0.1);
   max.showRewardedAd("rw");
-  runFor(world, 60);  // nobody taps: the ad stays
+  tide_test::stepSeconds(world, 60);  // nobody taps: the ad stays
   EXPECT_TRUE(presenter.presenting());
   EXPECT_TRUE(seen.empty());
   tap(presenter.closeButton());

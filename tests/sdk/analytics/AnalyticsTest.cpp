@@ -7,13 +7,13 @@
 #include <fstream>
 
 #include "sdk/analytics/EventLog.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 TEST(Analytics, EventsGoToTheRecordAndToTheEventLogWithEveryValueKind) {
-  auto file = std::filesystem::temp_directory_path() /
-              ("tide_analytics_" + std::to_string(::getpid()) + ".jsonl");
-  std::filesystem::remove(file);
+  const tide_test::TempFolder folder("tide-analytics");
+  const auto file = folder / "events.jsonl";
   {
     sdk::EventLog log(file.string());
     sdk::Analytics analytics(&log);
@@ -39,7 +39,6 @@ TEST(Analytics, EventsGoToTheRecordAndToTheEventLogWithEveryValueKind) {
   EXPECT_EQ(lines[2]["params"]["button_resume_count"].get<std::int64_t>(), 9007199254740993);
   EXPECT_EQ(lines[3]["params"]["value"], 0.125);
   EXPECT_EQ(lines[3]["params"]["network"], "max");
-  std::filesystem::remove(file);
 }
 
 }  // namespace

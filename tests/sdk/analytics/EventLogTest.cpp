@@ -1,4 +1,5 @@
 #include "sdk/analytics/EventLog.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,13 +11,6 @@
 
 namespace {
 
-std::filesystem::path freshDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("tide_eventlog_" + name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
-
 std::vector<nlohmann::json> readLines(const std::filesystem::path& file) {
   std::vector<nlohmann::json> out;
   std::ifstream in(file);
@@ -25,7 +19,8 @@ std::vector<nlohmann::json> readLines(const std::filesystem::path& file) {
 }
 
 TEST(EventLog, AppendsOneObjectPerLineAndKeepsEarlierSessions) {
-  auto dir = freshDir("append");
+  const tide_test::TempFolder folder("tide-eventlog-append");
+  const auto dir = folder.path();
   auto file = dir / "nested" / "events.jsonl";
   double now = 1.5;
   {
@@ -50,11 +45,11 @@ TEST(EventLog, AppendsOneObjectPerLineAndKeepsEarlierSessions) {
   EXPECT_EQ(lines[1]["kind"], "attribution");
   EXPECT_EQ(lines[1]["revenue"], 0.002);
   EXPECT_EQ(lines[2]["data"], nlohmann::json::array({1, 2}));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(EventLog, LineIsOnDiskBeforeAppendReturns) {
-  auto dir = freshDir("through");
+  const tide_test::TempFolder folder("tide-eventlog-through");
+  const auto dir = folder.path();
   auto file = dir / "events.jsonl";
   sdk::EventLog log(file.string());
   log.append("analytics", {{"name", "button_pause"}});
@@ -62,11 +57,11 @@ TEST(EventLog, LineIsOnDiskBeforeAppendReturns) {
   auto lines = readLines(file);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["name"], "button_pause");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(EventLog, UnopenableFileReportsAndCarriesOn) {
-  auto dir = freshDir("blocked");
+  const tide_test::TempFolder folder("tide-eventlog-blocked");
+  const auto dir = folder.path();
   std::filesystem::create_directories(dir);
   // A folder where the file should be cannot be opened for appending.
   std::filesystem::create_directories(dir / "events.jsonl");
@@ -76,24 +71,24 @@ TEST(EventLog, UnopenableFileReportsAndCarriesOn) {
   log.append("analytics", {{"name", "x"}});
   log.flush();
   EXPECT_EQ(log.linesWritten(), 1);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(EventLog, InvalidUtf8InATextStillWritesTheLine) {
-  auto dir = freshDir("utf8");
+  const tide_test::TempFolder folder("tide-eventlog-utf8");
+  const auto dir = folder.path();
   auto file = dir / "events.jsonl";
   sdk::EventLog log(file.string());
   log.append("analytics", {{"name", std::string("bad\xff")}});
   auto lines = readLines(file);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["kind"], "analytics");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
 
 TEST(EventLog, SessionLinesCarryBothClocksTheIdAndASequenceBetweenMarkers) {
-  auto dir = freshDir("session");
+  const tide_test::TempFolder folder("tide-eventlog-session");
+  const auto dir = folder.path();
   auto file = dir / "events.jsonl";
   double game = 0, real = 0;
   {
@@ -123,5 +118,4 @@ TEST(EventLog, SessionLinesCarryBothClocksTheIdAndASequenceBetweenMarkers) {
     EXPECT_EQ(lines[i]["seq"], i - 1);
   }
   EXPECT_FALSE(lines[4].contains("session"));
-  std::filesystem::remove_all(dir);
 }

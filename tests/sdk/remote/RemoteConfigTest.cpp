@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RawHttpServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -21,14 +22,11 @@ using tide_test::stepSeconds;
 class RemoteConfigFile : public ::testing::Test {
  protected:
   RemoteConfigFile() {
-    dir_ = std::filesystem::temp_directory_path() / ("tide_remote_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
     file_ = (dir_ / "values.json").string();
     write(R"({"isShowOA": 1, "banner_type": "2"})");
     profile_.source = file_;
     profile_.latencySeconds = 0.5;
   }
-  ~RemoteConfigFile() override { std::filesystem::remove_all(dir_); }
   void write(const std::string& text) { std::ofstream(file_, std::ios::trunc) << text; }
 
   // Fetches and steps until the answer; the outcome, or nullopt when none came within 5 s.
@@ -46,7 +44,8 @@ class RemoteConfigFile : public ::testing::Test {
   }
 
   engine::World world_;
-  std::filesystem::path dir_;
+  tide_test::TempFolder folder_{"tide-remote"};
+  std::filesystem::path dir_ = folder_.path();
   std::string file_;
   sdk::RemoteConfigProfile profile_;
 };
