@@ -4,8 +4,12 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
+World& Component::world() const {
+  return object_->world();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
@@ -17,6 +21,7 @@ void Component::setEnabled(bool enabled) {
   if (!object_ || !object_->activeInHierarchy() || destroyed_) return;
   if (enabled && awoken_ && !enabledCalled_) {
     enabledCalled_ = true;
+    world().releaseStart(*this);
     onEnable();
   } else if (!enabled && enabledCalled_) {
     enabledCalled_ = false;
@@ -27,8 +32,12 @@ void Component::setEnabled(bool enabled) {
 RoutineHandle Component::startRoutine(Routine routine) {
   return world().startRoutineFor(this, std::move(routine));
 }
-void Component::stopRoutine(RoutineHandle handle) { world().stopRoutine(handle); }
-void Component::stopAllRoutines() { world().stopRoutinesOf(this); }
+void Component::stopRoutine(RoutineHandle handle) {
+  world().stopRoutine(handle);
+}
+void Component::stopAllRoutines() {
+  world().stopRoutinesOf(this);
+}
 
 void Component::invoke(const std::string& name, double seconds, std::function<void()> fn) {
   world().addInvoke(this, name, seconds, 0, false, std::move(fn));
@@ -44,9 +53,17 @@ void Component::invokeRepeating(const std::string& name, double delay, double ra
   }
   world().addInvoke(this, name, delay, rate, false, std::move(fn));
 }
-void Component::cancelInvoke(const std::string& name) { world().cancelInvokes(this, &name); }
-void Component::cancelInvoke() { world().cancelInvokes(this, nullptr); }
-bool Component::isInvoking(const std::string& name) const { return world().hasInvoke(this, &name); }
-bool Component::isInvoking() const { return world().hasInvoke(this, nullptr); }
+void Component::cancelInvoke(const std::string& name) {
+  world().cancelInvokes(this, &name);
+}
+void Component::cancelInvoke() {
+  world().cancelInvokes(this, nullptr);
+}
+bool Component::isInvoking(const std::string& name) const {
+  return world().hasInvoke(this, &name);
+}
+bool Component::isInvoking() const {
+  return world().hasInvoke(this, nullptr);
+}
 
 }  // namespace engine

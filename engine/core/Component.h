@@ -71,7 +71,8 @@ class Component {
   void invoke(const std::string& name, double seconds, std::function<void()> fn);
   void invokeRealtime(const std::string& name, double seconds, std::function<void()> fn);
   // Calls fn after `delay`, then every `rate` game seconds ([Limit: rate > 0]).
-  void invokeRepeating(const std::string& name, double delay, double rate, std::function<void()> fn);
+  void invokeRepeating(const std::string& name, double delay, double rate,
+                       std::function<void()> fn);
   void cancelInvoke(const std::string& name);
   void cancelInvoke();  // all of this component's delayed calls
   bool isInvoking(const std::string& name) const;
@@ -87,6 +88,10 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable delivered without a matching onDisable
   bool destroyed_ = false;
+  // Not started and not startable (inactive or disabled): kept out of the world's start list
+  // until its onEnable is delivered.
+  bool startHeld_ = false;
+  std::uint64_t order_ = 0;  // creation order, which start() follows
 };
 
 // Bits of Component::hooks_.

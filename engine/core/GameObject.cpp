@@ -26,6 +26,7 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::parentChanged() {
+  ++world_.structureVersion_;
   if (Transform* p = transform_.parent()) {
     // A child follows its parent's scene: scene membership is decided by roots.
     if (p->gameObject().dormant_) dormant_ = true;
@@ -49,6 +50,7 @@ void GameObject::refreshActive() {
         }
         if (c->enabled_ && activeInHierarchy_ && !c->enabledCalled_) {
           c->enabledCalled_ = true;
+          world_.releaseStart(*c);
           c->onEnable();
         }
       } else {
@@ -72,11 +74,13 @@ void GameObject::attach(std::unique_ptr<Component> c, std::uint32_t hooks) {
   raw->hooks_ = hooks;
   components_.push_back(std::move(c));
   world_.registerComponent(*raw);
+  ++world_.structureVersion_;
   if (activeInHierarchy_) {
     raw->awoken_ = true;
     raw->awake();
     if (raw->enabled_ && activeInHierarchy_ && !raw->enabledCalled_ && !raw->destroyed_) {
       raw->enabledCalled_ = true;
+      world_.releaseStart(*raw);
       raw->onEnable();
     }
   }

@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -37,24 +36,61 @@ glm::vec3 toEuler(const glm::quat& q) {
   return {glm::degrees(x), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
 }
 
+namespace {
+// Rotation and scale of a local pose as one 3×3 (columns scaled).
+glm::mat3 linearOf(const glm::quat& r, const glm::vec3& s) {
+  glm::mat3 m = glm::mat3_cast(r);
+  m[0] *= s.x;
+  m[1] *= s.y;
+  m[2] *= s.z;
+  return m;
+}
+
+glm::mat4 affine(const glm::mat3& l, const glm::vec3& t) {
+  return glm::mat4(glm::vec4(l[0], 0), glm::vec4(l[1], 0), glm::vec4(l[2], 0), glm::vec4(t, 1));
+}
+}  // namespace
+
 glm::mat4 Transform::localMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-  m *= glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  return affine(linearOf(localRotation_, localScale_), localPosition_);
 }
 
 void Transform::refresh() const {
+  orientation();  // the rotation and scale columns
+  glm::vec3 t = localPosition_;
+  if (parent_) {
+    const WorldPose& p = parent_->world();
+    t = glm::mat3(p.matrix) * t + glm::vec3(p.matrix[3]);
+  }
+  world_.matrix[3] = glm::vec4(t, 1.0f);
+  stale_ = false;
+}
+
+void Transform::refreshOrientation() const {
+  glm::mat3 l = linearOf(localRotation_, localScale_);
   if (!parent_) {
-    world_.matrix = localMatrix();
     world_.rotation = localRotation_;
     world_.scale = localScale_;
   } else {
-    const WorldPose& p = parent_->world();
-    world_.matrix = p.matrix * localMatrix();
+    const WorldPose& p = parent_->orientation();
+    l = glm::mat3(p.matrix) * l;
     world_.rotation = p.rotation * localRotation_;
     world_.scale = p.scale * localScale_;
   }
-  stale_ = false;
+  world_.matrix[0] = glm::vec4(l[0], 0.0f);
+  world_.matrix[1] = glm::vec4(l[1], 0.0f);
+  world_.matrix[2] = glm::vec4(l[2], 0.0f);
+  rotationStale_ = false;
+  inverseStale_ = true;
+}
+
+const glm::mat3& Transform::inverseLinear() const {
+  const WorldPose& w = orientation();
+  if (inverseStale_) {
+    inverse_ = glm::inverse(glm::mat3(w.matrix));
+    inverseStale_ = false;
+  }
+  return inverse_;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
@@ -62,23 +98,8 @@ void Transform::setPosition(const glm::vec3& world) {
     setLocalPosition(world);
     return;
   }
-  // Undo the ancestors' transforms from the root down.
-  const Transform* chain[64];
-  int n = 0;
-  for (const Transform* t = parent_; t; t = t->parent_) {
-    if (n == 64) {  // deeper than any scene: the general inverse
-      setLocalPosition(
-          glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(world, 1.0f)));
-      return;
-    }
-    chain[n++] = t;
-  }
-  glm::vec3 p = world;
-  while (n-- > 0) {
-    const Transform* t = chain[n];
-    p = (glm::inverse(t->localRotation_) * (p - t->localPosition_)) / t->localScale_;
-  }
-  setLocalPosition(p);
+  const glm::mat3& inv = parent_->inverseLinear();
+  setLocalPosition(inv * (world - glm::vec3(parent_->world().matrix[3])));
 }
 
 void Transform::setRotation(const glm::quat& world) {
@@ -99,7 +120,8 @@ glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+  const glm::vec3 t(this->world().matrix[3]);
+  return inverseLinear() * (world - t);
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {
@@ -117,7 +139,7 @@ bool Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  invalidate();
+  invalidate(true);
   if (worldPositionStays) {
     setPosition(wp);
     setRotation(wr);

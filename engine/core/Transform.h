@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -17,7 +18,9 @@ glm::vec3 toEuler(const glm::quat& q);
 // Position, rotation and scale relative to a parent, and the parent/child tree.
 // The sibling order of children is the drawing order of the UI.
 // World values are worked out when first asked for after a change of the transform or of an
-// ancestor, and kept until the next change (a changed transform marks its subtree stale).
+// ancestor, and kept until the next change (a changed transform marks its subtree stale). The
+// world matrix is affine (rotation and scale, then translation), composed as 3×3 and a column
+// rather than as 4×4 products; its inverse is worked out on first use and kept likewise.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -31,22 +34,22 @@ class Transform {
   const glm::vec3& localScale() const { return localScale_; }
   void setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    invalidate();
+    invalidate(false);  // world rotations and scales below stay as they are
   }
   void setLocalRotation(const glm::quat& r) {
     localRotation_ = r;
-    invalidate();
+    invalidate(true);
   }
   void setLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    invalidate();
+    invalidate(true);
   }
   void setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(fromEuler(degrees)); }
   glm::vec3 localEulerAngles() const { return toEuler(localRotation_); }
 
   glm::vec3 position() const { return glm::vec3(world().matrix[3]); }
-  glm::quat rotation() const { return world().rotation; }
-  glm::vec3 lossyScale() const { return world().scale; }
+  glm::quat rotation() const { return orientation().rotation; }
+  glm::vec3 lossyScale() const { return orientation().scale; }
   void setPosition(const glm::vec3& world);
   void setRotation(const glm::quat& world);
   glm::vec3 eulerAngles() const { return toEuler(rotation()); }
@@ -64,6 +67,10 @@ class Transform {
   glm::vec3 transformPoint(const glm::vec3& local) const;
   glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
+
+  // Changes whenever the world pose may have changed (this transform, an ancestor or the
+  // parent did), so a reader that keeps a copy of the pose can skip re-reading it.
+  std::uint32_t version() const { return version_; }
 
   Transform* parent() const { return parent_; }
   // Re-parents (null = root). With worldPositionStays the world pose is kept.
@@ -91,13 +98,26 @@ class Transform {
     if (stale_) refresh();
     return world_;
   }
+  // World rotation and scale, and the matrix's rotation and scale columns, without the
+  // translation: a moved (not turned) transform keeps them.
+  const WorldPose& orientation() const {
+    if (rotationStale_) refreshOrientation();
+    return world_;
+  }
   void refresh() const;
-  // Marks this transform and its subtree stale. A stale transform's descendants are all stale,
-  // so the walk stops at the first one it finds already marked.
-  void invalidate() {
-    if (stale_) return;
+  void refreshOrientation() const;
+  // Inverse of the world matrix's rotation and scale part (kept while they do not change).
+  const glm::mat3& inverseLinear() const;
+  // Marks this transform and its subtree stale (with `rotation`, their world rotations and
+  // scales too). A stale transform's descendants are all stale in the same respects, so the
+  // walk stops at the first one it finds already marked.
+  void invalidate(bool rotation) {
+    bool changed = !stale_ || (rotation && !rotationStale_);
+    if (!changed) return;
     stale_ = true;
-    for (Transform* c : children_) c->invalidate();
+    rotationStale_ = rotationStale_ || rotation;
+    ++version_;
+    for (Transform* c : children_) c->invalidate(rotation);
   }
 
   GameObject& owner_;
@@ -107,7 +127,11 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   mutable WorldPose world_;
+  mutable glm::mat3 inverse_{1.0f};
   mutable bool stale_ = true;
+  mutable bool rotationStale_ = true;
+  mutable bool inverseStale_ = true;
+  std::uint32_t version_ = 1;
 };
 
 }  // namespace engine

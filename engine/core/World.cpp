@@ -104,11 +104,13 @@ void World::step(double realDelta) {
       time_.inFixedStep = true;
       for (std::size_t i = 0, n = fixedUpdaters_.size(); i < n; ++i)
         if (live(fixedUpdaters_[i])) fixedUpdaters_[i]->fixedUpdate();
-      for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(*this, time_.fixedDeltaTime);
+      for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->fixedStep(*this, time_.fixedDeltaTime);
       time_.inFixedStep = false;
       ++steps;
     }
-    if (steps == time_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, time_.fixedDeltaTime);
+    if (steps == time_.maxFixedStepsPerFrame)
+      fixedAccumulator_ = std::min(fixedAccumulator_, time_.fixedDeltaTime);
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
     time_.deltaTime = frameDelta;
   }
@@ -145,10 +147,23 @@ void World::registerComponent(Component& c) {
   if (c.hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
   if (c.hooks_ & kHookUpdate) updaters_.push_back(&c);
   if (c.hooks_ & kHookLateUpdate) lateUpdaters_.push_back(&c);
+  c.order_ = nextComponentOrder_++;
   starting_.push_back(&c);
 }
 
+void World::releaseStart(Component& c) {
+  if (!c.startHeld_) return;
+  c.startHeld_ = false;
+  starting_.push_back(&c);
+  startingUnordered_ = true;
+}
+
 void World::startPending() {
+  if (startingUnordered_) {
+    startingUnordered_ = false;
+    std::stable_sort(starting_.begin(), starting_.end(),
+                     [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  }
   std::size_t n = starting_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = starting_[i];
@@ -160,6 +175,10 @@ void World::startPending() {
       c->started_ = true;
       starting_[i] = nullptr;
       c->start();
+    } else if (!c->enabledCalled_) {
+      // Held back until its onEnable: inactive maps' components are not looked at each frame.
+      c->startHeld_ = true;
+      starting_[i] = nullptr;
     }
   }
   std::erase(starting_, nullptr);
@@ -342,11 +361,21 @@ void World::resumeRoutines() {
     if (st->done || st->stopped || st->waitFrame >= frame) continue;
     bool ready = false;
     switch (st->wait) {
-      case WaitKind::NextFrame: ready = true; break;
-      case WaitKind::GameSeconds: ready = time_.time + kTimeEpsilon >= st->until; break;
-      case WaitKind::RealSeconds: ready = time_.unscaledTime + kTimeEpsilon >= st->until; break;
-      case WaitKind::Until: ready = !st->predicate || st->predicate(); break;
-      case WaitKind::None: ready = false; break;
+      case WaitKind::NextFrame:
+        ready = true;
+        break;
+      case WaitKind::GameSeconds:
+        ready = time_.time + kTimeEpsilon >= st->until;
+        break;
+      case WaitKind::RealSeconds:
+        ready = time_.unscaledTime + kTimeEpsilon >= st->until;
+        break;
+      case WaitKind::Until:
+        ready = !st->predicate || st->predicate();
+        break;
+      case WaitKind::None:
+        ready = false;
+        break;
     }
     if (!ready || st->stopped) continue;
     st->wait = WaitKind::None;
@@ -379,7 +408,8 @@ void World::addInvoke(Component* owner, const std::string& name, double seconds,
                       bool realtime, std::function<void()> fn) {
   if (!fn) return;
   double now = realtime ? time_.unscaledTime : time_.time;
-  invokes_.push_back(Invoke{owner, name, now + std::max(0.0, seconds), repeat, realtime, std::move(fn)});
+  invokes_.push_back(
+      Invoke{owner, name, now + std::max(0.0, seconds), repeat, realtime, std::move(fn)});
 }
 
 void World::after(double seconds, std::function<void()> fn, bool realtime) {

@@ -79,7 +79,9 @@ class World {
   void dontDestroyOnLoad(GameObject& object) { scenes_.dontDestroyOnLoad(object); }
 
   // Routines not owned by any component (stopped only by handle or when the world ends).
-  RoutineHandle startRoutine(Routine routine) { return startRoutineFor(nullptr, std::move(routine)); }
+  RoutineHandle startRoutine(Routine routine) {
+    return startRoutineFor(nullptr, std::move(routine));
+  }
   void stopRoutine(RoutineHandle handle);
   bool isRoutineRunning(RoutineHandle handle) const;
   std::size_t routineCount() const;
@@ -102,13 +104,18 @@ class World {
   // Services looked up by type: the store, audio back end, input source, physics...
   // setService does not take ownership; emplaceService does.
   template <class T>
-  void setService(T* service) { services_[typeid(T)] = Service{service, {}}; }
+  void setService(T* service) {
+    services_[typeid(T)] = Service{service, {}};
+  }
   template <class T, class... Args>
   T& emplaceService(Args&&... args);
   template <class T>
   T* service() const;
 
   bool inFrame() const { return inFrame_; }
+  // Changes whenever a component is added or an object re-parented, so a cached lookup up or
+  // down the object tree can tell it may be out of date.
+  std::uint64_t structureVersion() const { return structureVersion_; }
   // True while the world is being destroyed (hooks still run, game events should not).
   bool tearingDown() const { return tearingDown_; }
 
@@ -135,8 +142,8 @@ class World {
   void stopRoutinesOf(Component* owner);
   void sweepRoutines();
   void resumeRoutines();
-  void addInvoke(Component* owner, const std::string& name, double seconds, double repeat, bool realtime,
-                 std::function<void()> fn);
+  void addInvoke(Component* owner, const std::string& name, double seconds, double repeat,
+                 bool realtime, std::function<void()> fn);
   void cancelInvokes(Component* owner, const std::string* name);
   bool hasInvoke(const Component* owner, const std::string* name) const;
   void runInvokes();
@@ -145,6 +152,7 @@ class World {
   void sweepDestroyed();
   void freeObject(GameObject& object);
   void startPending();
+  void releaseStart(Component& c);
   void destroySceneObjects(int sceneIndex);
   void wakeDormant(int sceneIndex);
 
@@ -156,6 +164,9 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_, starting_;
+  bool startingUnordered_ = false;
+  std::uint64_t nextComponentOrder_ = 0;
+  std::uint64_t structureVersion_ = 0;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   bool sweepNeeded_ = false;

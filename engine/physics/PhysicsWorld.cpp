@@ -13,10 +13,7 @@ namespace engine {
 namespace {
 constexpr int kMaxGridCellsPerQuery = 64;  // larger queries walk the boxes instead
 
-std::uint64_t cellKey(int ix, int iz) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ix)) << 32) |
-         static_cast<std::uint32_t>(iz);
-}
+constexpr long kMaxGridCells = 1 << 20;  // a grid this large would cost more than it saves
 
 bool live(const CharacterTrigger* v) {
   return v && v->isActiveAndEnabled();
@@ -59,6 +56,7 @@ void PhysicsWorld::addBox(BoxCollider& box) {
   pendingSlots_.push_back(i);
   if (s.trigger) {
     triggerSlots_.push_back(i);
+    triggersDirty_ = true;
   } else {
     ++solidCount_;
     if (s.dynamic)
@@ -74,6 +72,7 @@ void PhysicsWorld::removeBox(BoxCollider& box) {
   Slot& s = slots_[i];
   if (s.trigger) {
     std::erase(triggerSlots_, i);
+    triggersDirty_ = true;
   } else {
     --solidCount_;
     if (s.dynamic)
@@ -104,6 +103,16 @@ void PhysicsWorld::readPose(Slot& s) {
     sn = -ax.z / rl;
   }
   s.shape = BoxShape(center, half, c, sn);
+  s.poseVersion = b.transform().version();
+  s.center = b.center;
+  s.size = b.size;
+}
+
+void PhysicsWorld::refreshPose(Slot& s) {
+  const BoxCollider& b = *s.owner;
+  if (s.poseVersion == b.transform().version() && s.center == b.center && s.size == b.size) return;
+  readPose(s);
+  if (s.trigger && !triggersDirty_) refileTrigger(static_cast<std::uint32_t>(&s - slots_.data()));
 }
 
 void PhysicsWorld::sync() {
@@ -124,28 +133,136 @@ void PhysicsWorld::sync() {
       s.climbable = b.climbable && !b.isTrigger;
       readPose(s);
       if (!s.dynamic) gridDirty_ = true;
+      if (s.trigger) triggersDirty_ = true;
     }
   }
-  for (std::uint32_t i : dynamicSolids_) readPose(slots_[i]);
-  for (std::uint32_t i : triggerSlots_) readPose(slots_[i]);
-  if (gridDirty_) rebuildGrid();
+  for (std::uint32_t i : dynamicSolids_) refreshPose(slots_[i]);
+  for (std::uint32_t i : triggerSlots_) refreshPose(slots_[i]);
+  if (gridDirty_) {
+    rebuildGrid();
+    triggersDirty_ = true;
+  }
+  if (triggersDirty_) fileTriggers();
+}
+
+void PhysicsWorld::cellsOf(const BoxShape& b, int& x0, int& x1, int& z0, int& z1) const {
+  x0 = static_cast<int>(std::floor(b.boundsMin().x / gridCell_));
+  x1 = static_cast<int>(std::floor(b.boundsMax().x / gridCell_));
+  z0 = static_cast<int>(std::floor(b.boundsMin().z / gridCell_));
+  z1 = static_cast<int>(std::floor(b.boundsMax().z / gridCell_));
+}
+
+void PhysicsWorld::fileTriggers() {
+  triggersDirty_ = false;
+  for (auto& cell : triggerGrid_) cell.clear();
+  triggerGrid_.resize(grid_.size());
+  looseTriggers_.clear();
+  for (std::uint32_t rank = 0; rank < triggerSlots_.size(); ++rank) {
+    Slot& s = slots_[triggerSlots_[rank]];
+    s.triggerRank = rank;
+    s.loose = false;
+    s.cellX0 = s.cellZ0 = 0;
+    s.cellX1 = s.cellZ1 = -1;
+    refileTrigger(triggerSlots_[rank]);
+  }
+}
+
+void PhysicsWorld::refileTrigger(std::uint32_t i) {
+  Slot& s = slots_[i];
+  int x0, x1, z0, z1;
+  cellsOf(s.shape, x0, x1, z0, z1);
+  const bool loose = gridNx_ == 0 || x0 < gridX0_ || z0 < gridZ0_ || x1 >= gridX0_ + gridNx_ ||
+                     z1 >= gridZ0_ + gridNz_;
+  if (loose == s.loose &&
+      (loose || (x0 == s.cellX0 && x1 == s.cellX1 && z0 == s.cellZ0 && z1 == s.cellZ1)))
+    return;  // still in the same cells
+  auto cell = [&](int x, int z) -> std::vector<std::uint32_t>& {
+    return triggerGrid_[static_cast<std::size_t>(x - gridX0_) * gridNz_ + (z - gridZ0_)];
+  };
+  if (s.loose) std::erase(looseTriggers_, i);
+  for (int x = s.cellX0; x <= s.cellX1; ++x)
+    for (int z = s.cellZ0; z <= s.cellZ1; ++z) std::erase(cell(x, z), i);
+  s.loose = loose;
+  if (loose) {
+    s.cellX0 = s.cellZ0 = 0;
+    s.cellX1 = s.cellZ1 = -1;
+    looseTriggers_.push_back(i);
+    return;
+  }
+  s.cellX0 = x0;
+  s.cellX1 = x1;
+  s.cellZ0 = z0;
+  s.cellZ1 = z1;
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z) cell(x, z).push_back(i);
+}
+
+void PhysicsWorld::gatherTriggers(const glm::vec3& lo, const glm::vec3& hi,
+                                  std::vector<std::uint32_t>& out) {
+  out.clear();
+  if (++stamp_ == 0) {
+    for (auto& s : slots_) s.stamp = 0;
+    stamp_ = 1;
+  }
+  auto consider = [&](std::uint32_t i) {
+    Slot& s = slots_[i];
+    if (s.stamp == stamp_) return;
+    s.stamp = stamp_;
+    if (s.shape.boundsOverlap(lo, hi)) out.push_back(i);
+  };
+  const int x0 = std::max(static_cast<int>(std::floor(lo.x / gridCell_)), gridX0_);
+  const int x1 = std::min(static_cast<int>(std::floor(hi.x / gridCell_)), gridX0_ + gridNx_ - 1);
+  const int z0 = std::max(static_cast<int>(std::floor(lo.z / gridCell_)), gridZ0_);
+  const int z1 = std::min(static_cast<int>(std::floor(hi.z / gridCell_)), gridZ0_ + gridNz_ - 1);
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z)
+      for (std::uint32_t i :
+           triggerGrid_[static_cast<std::size_t>(x - gridX0_) * gridNz_ + (z - gridZ0_)])
+        consider(i);
+  for (std::uint32_t i : looseTriggers_) consider(i);
+  if (out.size() > 1)
+    std::sort(out.begin(), out.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return slots_[a].triggerRank < slots_[b].triggerRank;
+    });
 }
 
 void PhysicsWorld::rebuildGrid() {
   gridDirty_ = false;
   gridCell_ = cellSize > 0 ? cellSize : 16;
-  for (auto& [key, cell] : grid_) cell.clear();
+  for (auto& cell : grid_) cell.clear();
+  auto cellOf = [&](float v) { return static_cast<int>(std::floor(v / gridCell_)); };
+  int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+  bool any = false;
+  for (const Slot& s : slots_) {
+    if (!s.owner || s.trigger || s.dynamic) continue;
+    const int bx0 = cellOf(s.shape.boundsMin().x), bx1 = cellOf(s.shape.boundsMax().x);
+    const int bz0 = cellOf(s.shape.boundsMin().z), bz1 = cellOf(s.shape.boundsMax().z);
+    x0 = any ? std::min(x0, bx0) : bx0;
+    x1 = any ? std::max(x1, bx1) : bx1;
+    z0 = any ? std::min(z0, bz0) : bz0;
+    z1 = any ? std::max(z1, bz1) : bz1;
+    any = true;
+  }
+  const long cells = any ? static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1) : 0;
+  if (cells > kMaxGridCells) {  // boxes spread too far apart: every query walks the boxes
+    gridNx_ = gridNz_ = 0;
+    grid_.clear();
+    return;
+  }
+  gridX0_ = x0;
+  gridZ0_ = z0;
+  gridNx_ = any ? x1 - x0 + 1 : 0;
+  gridNz_ = any ? z1 - z0 + 1 : 0;
+  grid_.resize(static_cast<std::size_t>(cells));
   for (std::uint32_t i = 0; i < slots_.size(); ++i) {
     const Slot& s = slots_[i];
     if (!s.owner || s.trigger || s.dynamic) continue;
-    int x0 = static_cast<int>(std::floor(s.shape.boundsMin().x / gridCell_));
-    int x1 = static_cast<int>(std::floor(s.shape.boundsMax().x / gridCell_));
-    int z0 = static_cast<int>(std::floor(s.shape.boundsMin().z / gridCell_));
-    int z1 = static_cast<int>(std::floor(s.shape.boundsMax().z / gridCell_));
-    for (int x = x0; x <= x1; ++x)
-      for (int z = z0; z <= z1; ++z) grid_[cellKey(x, z)].push_back(i);
+    const int bx0 = cellOf(s.shape.boundsMin().x), bx1 = cellOf(s.shape.boundsMax().x);
+    const int bz0 = cellOf(s.shape.boundsMin().z), bz1 = cellOf(s.shape.boundsMax().z);
+    for (int x = bx0; x <= bx1; ++x)
+      for (int z = bz0; z <= bz1; ++z)
+        grid_[static_cast<std::size_t>(x - gridX0_) * gridNz_ + (z - gridZ0_)].push_back(i);
   }
-  std::erase_if(grid_, [](const auto& kv) { return kv.second.empty(); });
 }
 
 void PhysicsWorld::gatherSolids(const glm::vec3& lo, const glm::vec3& hi,
@@ -165,16 +282,20 @@ void PhysicsWorld::gatherSolids(const glm::vec3& lo, const glm::vec3& hi,
     s.stamp = stamp_;
     if (s.shape.boundsOverlap(lo, hi)) out.push_back(i);
   };
-  if (static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxGridCellsPerQuery) {
+  const bool gridded = gridNx_ > 0 || solidCount_ == dynamicSolids_.size();
+  if (!gridded || static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxGridCellsPerQuery) {
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
       if (!slots_[i].dynamic) consider(i);
   } else {
+    x0 = std::max(x0, gridX0_);
+    x1 = std::min(x1, gridX0_ + gridNx_ - 1);
+    z0 = std::max(z0, gridZ0_);
+    z1 = std::min(z1, gridZ0_ + gridNz_ - 1);
     for (int x = x0; x <= x1; ++x)
-      for (int z = z0; z <= z1; ++z) {
-        auto it = grid_.find(cellKey(x, z));
-        if (it == grid_.end()) continue;
-        for (std::uint32_t i : it->second) consider(i);
-      }
+      for (int z = z0; z <= z1; ++z)
+        for (std::uint32_t i :
+             grid_[static_cast<std::size_t>(x - gridX0_) * gridNz_ + (z - gridZ0_)])
+          consider(i);
   }
   for (std::uint32_t i : dynamicSolids_) consider(i);
 }
@@ -247,7 +368,10 @@ void PhysicsWorld::forgetTrigger(CharacterTrigger& volume) {
   for (auto& e : events_)
     if (e.volume == &volume) e.volume = nullptr;
   for (std::uint32_t i : triggerSlots_)
-    if (slots_[i].volume == &volume) slots_[i].volume = nullptr;
+    if (slots_[i].volume == &volume) {
+      slots_[i].volume = nullptr;
+      slots_[i].volumeLooked = false;  // a volume further up may take the box
+    }
   volume.physics_ = nullptr;
 }
 
@@ -258,10 +382,14 @@ bool PhysicsWorld::isInside(const CharacterTrigger& volume, const CharacterBody&
 }
 
 void PhysicsWorld::triggerPass() {
+  if (triggersDirty_) fileTriggers();  // boxes that came or went while the bodies moved
+  const std::uint64_t structure = world_.structureVersion();
   for (std::uint32_t i : triggerSlots_) {
     Slot& s = slots_[i];
-    if (s.volume) continue;
+    if (s.volume || (s.volumeLooked && s.volumeLookup == structure)) continue;
     s.volume = s.owner->gameObject().getComponentInParent<CharacterTrigger>();
+    s.volumeLooked = true;
+    s.volumeLookup = structure;
     if (s.volume) s.volume->physics_ = this;
   }
   for (auto& m : members_) m.seen = false;
@@ -271,9 +399,10 @@ void PhysicsWorld::triggerPass() {
     const glm::vec3 feet = b->feet_;
     const glm::vec3 lo = feet - glm::vec3(b->radius, 0, b->radius);
     const glm::vec3 hi = feet + glm::vec3(b->radius, b->height, b->radius);
-    for (std::uint32_t i : triggerSlots_) {
+    gatherTriggers(lo, hi, nearTriggers_);
+    for (std::uint32_t i : nearTriggers_) {
       const Slot& s = slots_[i];
-      if (!s.volume || !s.shape.boundsOverlap(lo, hi)) continue;
+      if (!s.volume) continue;
       if (!s.shape.overlapsCylinder(feet, b->radius, b->height) || !live(s.volume)) continue;
       bool member = false;
       for (auto& m : members_)

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/System.h"
@@ -53,6 +52,16 @@ class PhysicsWorld final : public System {
     BoxCollider* owner = nullptr;        // null: free slot
     CharacterTrigger* volume = nullptr;  // trigger boxes: the volume they belong to
     std::uint32_t stamp = 0;
+    // What the shape was read from: the transform's version and the box's own fields.
+    std::uint32_t poseVersion = 0;
+    glm::vec3 center{0.0f}, size{0.0f};
+    // Trigger boxes: `volume` was looked up at this World::structureVersion (a box with no
+    // volume above it is not searched again until components or parents change).
+    std::uint64_t volumeLookup = 0;
+    bool volumeLooked = false;
+    std::uint32_t triggerRank = 0;  // index in triggerSlots_ as of the last filing
+    int cellX0 = 0, cellX1 = -1, cellZ0 = 0, cellZ1 = -1;  // trigger boxes: cells filed in
+    bool loose = false;                                    // filed in looseTriggers_
     bool trigger = false;
     bool dynamic = false;  // pose re-read every step
     bool climbable = false;
@@ -73,11 +82,21 @@ class PhysicsWorld final : public System {
 
   void sync();
   void readPose(Slot& s);
+  // Reads the pose again only when the transform or the box's fields changed since.
+  void refreshPose(Slot& s);
   void rebuildGrid();
   // Solid boxes whose bounds overlap [lo, hi], into `out` (slot indices).
   void gatherSolids(const glm::vec3& lo, const glm::vec3& hi, std::vector<std::uint32_t>& out);
   const Slot& slot(std::uint32_t i) const { return slots_[i]; }
   void triggerPass();
+  // Files the trigger boxes in cells of the solids' grid (those reaching outside it, or
+  // everywhere when there is no grid, in looseTriggers_).
+  void fileTriggers();
+  // Moves one trigger box to the cells its new bounds cover (after fileTriggers).
+  void refileTrigger(std::uint32_t i);
+  void cellsOf(const BoxShape& b, int& x0, int& x1, int& z0, int& z1) const;
+  // Trigger boxes whose bounds may overlap [lo, hi], in triggerSlots_ order, into `out`.
+  void gatherTriggers(const glm::vec3& lo, const glm::vec3& hi, std::vector<std::uint32_t>& out);
 
   World& world_;
   std::vector<Slot> slots_;
@@ -85,9 +104,15 @@ class PhysicsWorld final : public System {
   std::vector<std::uint32_t> pendingSlots_;
   std::vector<std::uint32_t> dynamicSolids_;
   std::vector<std::uint32_t> triggerSlots_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid_;
+  // Dense grid over the static solids' x/z bounds: cell (x, z) is grid_[(x - gridX0_) *
+  // gridNz_ + (z - gridZ0_)].
+  std::vector<std::vector<std::uint32_t>> grid_;
+  int gridX0_ = 0, gridZ0_ = 0, gridNx_ = 0, gridNz_ = 0;
   float gridCell_ = 16;
   bool gridDirty_ = false;
+  std::vector<std::vector<std::uint32_t>> triggerGrid_;  // same cells as grid_
+  std::vector<std::uint32_t> looseTriggers_;
+  bool triggersDirty_ = true;
   std::size_t solidCount_ = 0;
   std::uint32_t stamp_ = 0;
 
@@ -103,7 +128,7 @@ class PhysicsWorld final : public System {
   // Highest solid top under the cylinder footprint at `feet` (radius 0: a point), within
   // [feet.y - maxDistance, feet.y]; null when there is none.
   BoxCollider* findGround(const glm::vec3& feet, float radius, float maxDistance, float& height);
-  std::vector<std::uint32_t> scratch_, near_;
+  std::vector<std::uint32_t> scratch_, near_, nearTriggers_;
 };
 
 }  // namespace engine
