@@ -139,6 +139,7 @@ struct NavMesh::Impl {
   float extents[3] = {2, 4, 2};
   int polys = 0;
   int links = 0;
+  std::vector<unsigned char> data;  // the tile as Detour serialises it
   mutable std::vector<dtPolyRef> pathPolys = std::vector<dtPolyRef>(kMaxPathPolys);
   mutable std::vector<float> straight = std::vector<float>(kMaxCorners * 3);
 
@@ -332,24 +333,28 @@ int NavMesh::linkCount() const {
   return isBuilt() ? impl_->links : 0;
 }
 
-bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s, Log& log,
-                    const std::vector<NavLink>& links) {
-  clear();
-  auto fail = [&log](const std::string& why) {
-    log.error("NavMesh: build failed: " + why);
-    return false;
-  };
-  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 ||
-      s.agentMaxClimb < 0)
-    return fail("cell sizes and agent height must be positive");
+namespace {
 
+// The stages of a build, in order. Each answers false with a reason in `why`.
+
+// Grid bounds around the walkable boxes (with headroom above) and Recast's configuration.
+bool configure(const std::vector<NavBox>& boxes, const NavBuildSettings& s, rcConfig& cfg,
+               std::string& why) {
+  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 ||
+      s.agentMaxClimb < 0) {
+    why = "cell sizes and agent height must be positive";
+    return false;
+  }
   float bmin[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                    std::numeric_limits<float>::max()};
   float bmax[3] = {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
                    -std::numeric_limits<float>::max()};
   bool anyFloor = false;
   for (const NavBox& b : boxes) {
-    if (!validBox(b)) return fail("a box has a non-positive or non-finite size or position");
+    if (!validBox(b)) {
+      why = "a box has a non-positive or non-finite size or position";
+      return false;
+    }
     if (b.kind != NavBox::Kind::Walkable) continue;
     anyFloor = true;
     float c[8][3];
@@ -360,11 +365,13 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
         bmax[k] = std::max(bmax[k], v[k]);
       }
   }
-  if (!anyFloor) return fail("no walkable box");
+  if (!anyFloor) {
+    why = "no walkable box";
+    return false;
+  }
   bmax[1] += s.agentHeight + s.cellHeight;
 
-  LogContext ctx(log);
-  rcConfig cfg{};
+  cfg = rcConfig{};
   cfg.cs = s.cellSize;
   cfg.ch = s.cellHeight;
   cfg.walkableSlopeAngle = s.agentMaxSlope;
@@ -383,69 +390,126 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
   rcVcopy(cfg.bmin, bmin);
   rcVcopy(cfg.bmax, bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width <= 0 || cfg.height <= 0) return fail("empty bounds");
-  if (static_cast<long long>(cfg.width) * cfg.height > 40'000'000LL)
-    return fail("area too large for the cell size");
+  if (cfg.width <= 0 || cfg.height <= 0) {
+    why = "empty bounds";
+    return false;
+  }
+  if (static_cast<long long>(cfg.width) * cfg.height > 40'000'000LL) {
+    why = "area too large for the cell size";
+    return false;
+  }
+  return true;
+}
 
+// The boxes as solid spans, filtered to what an agent can stand on, compacted and eroded by
+// the agent radius.
+std::unique_ptr<rcCompactHeightfield, CompactDel> rasterise(rcContext& ctx,
+                                                            const std::vector<NavBox>& boxes,
+                                                            const rcConfig& cfg, std::string& why) {
   std::unique_ptr<rcHeightfield, HeightfieldDel> solid(rcAllocHeightfield());
-  if (!solid ||
-      !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail("out of memory (heightfield)");
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                     cfg.cs, cfg.ch)) {
+    why = "out of memory (heightfield)";
+    return nullptr;
+  }
   // Boxes go in as solid columns (a surface rasteriser would leave floor inside a tall box).
   // Floor takes the cells whose centre it covers; obstacles every cell they touch, so that
   // no thin wall slips between cell centres. Floor goes in first, whatever the order of the
   // boxes: Recast keeps an obstacle's top unwalkable only when the obstacle is added last.
   for (const NavBox::Kind kind : {NavBox::Kind::Walkable, NavBox::Kind::Obstacle})
     for (const NavBox& b : boxes)
-      if (b.kind == kind && !fillBox(&ctx, b, *solid, cfg.walkableClimb))
-        return fail("out of memory (spans)");
+      if (b.kind == kind && !fillBox(&ctx, b, *solid, cfg.walkableClimb)) {
+        why = "out of memory (spans)";
+        return nullptr;
+      }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
   std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-    return fail("compact heightfield");
-  solid.reset();
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erosion");
+  if (!chf ||
+      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+    why = "compact heightfield";
+    return nullptr;
+  }
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+    why = "erosion";
+    return nullptr;
+  }
+  return chf;
+}
+
+// Cuts the floor into regions (optionally first into squares, see regionTileSize).
+bool partition(rcContext& ctx, const NavBuildSettings& s, const rcConfig& cfg,
+               rcCompactHeightfield& chf, std::string& why) {
   if (s.regionTileSize > 0)
-    cutIntoTiles(*chf, std::max(1, static_cast<int>(s.regionTileSize / cfg.cs)));
+    cutIntoTiles(chf, std::max(1, static_cast<int>(s.regionTileSize / cfg.cs)));
   switch (s.partition) {
     case NavBuildSettings::Partition::Watershed:
-      if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
-      if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("regions");
+      if (!rcBuildDistanceField(&ctx, chf)) {
+        why = "distance field";
+        return false;
+      }
+      if (!rcBuildRegions(&ctx, chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        why = "regions";
+        return false;
+      }
       break;
     case NavBuildSettings::Partition::Monotone:
-      if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("regions");
+      if (!rcBuildRegionsMonotone(&ctx, chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        why = "regions";
+        return false;
+      }
       break;
   }
+  return true;
+}
 
+struct Polygons {
+  std::unique_ptr<rcPolyMesh, PolyMeshDel> mesh;
+  std::unique_ptr<rcPolyMeshDetail, DetailDel> detail;  // null: Detour triangulates
+};
+
+// Region outlines into polygons (and sampled detail when asked for), flagged walkable.
+bool polygonise(rcContext& ctx, const rcConfig& cfg, rcCompactHeightfield& chf, Polygons& out,
+                std::string& why) {
   std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-    return fail("contours");
-  std::unique_ptr<rcPolyMesh, PolyMeshDel> pmesh(rcAllocPolyMesh());
-  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
-    return fail("polygon mesh");
+  if (!cset || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+    why = "contours";
+    return false;
+  }
+  out.mesh.reset(rcAllocPolyMesh());
+  if (!out.mesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *out.mesh)) {
+    why = "polygon mesh";
+    return false;
+  }
   // Without sampling Detour triangulates the polygons itself, which is exact for flat boxes
   // (and Recast's own unsampled detail pass is not safe on long polygons).
-  std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh;
   if (cfg.detailSampleDist > 0) {
-    dmesh.reset(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
-                                         cfg.detailSampleMaxError, *dmesh))
-      return fail("detail mesh");
+    out.detail.reset(rcAllocPolyMeshDetail());
+    if (!out.detail || !rcBuildPolyMeshDetail(&ctx, *out.mesh, chf, cfg.detailSampleDist,
+                                              cfg.detailSampleMaxError, *out.detail)) {
+      why = "detail mesh";
+      return false;
+    }
   }
-  chf.reset();
-  cset.reset();
-  if (pmesh->npolys <= 0) return fail("no floor is left once walls and the agent radius are taken");
-  if (pmesh->nverts >= 0xffff) return fail("too many vertices for one mesh");
-
+  rcPolyMesh& pm = *out.mesh;
+  if (pm.npolys <= 0) {
+    why = "no floor is left once walls and the agent radius are taken";
+    return false;
+  }
+  if (pm.nverts >= 0xffff) {
+    why = "too many vertices for one mesh";
+    return false;
+  }
   // The default query filter skips polygons whose flags are all zero.
-  for (int i = 0; i < pmesh->npolys; ++i)
-    pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? kWalkFlag : 0;
+  for (int i = 0; i < pm.npolys; ++i) pm.flags[i] = pm.areas[i] != RC_NULL_AREA ? kWalkFlag : 0;
+  return true;
+}
 
+// Detour's serialised tile: the polygons and the links.
+bool tileData(const Polygons& polys, const std::vector<NavLink>& links, const NavBuildSettings& s,
+              const rcConfig& cfg, std::vector<unsigned char>& out, std::string& why) {
   std::vector<float> linkVerts;
   std::vector<float> linkRad;
   std::vector<unsigned short> linkFlags;
@@ -460,21 +524,21 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
     linkDir.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
     linkIds.push_back(static_cast<unsigned int>(i + 1));
   }
-
+  const rcPolyMesh& pm = *polys.mesh;
   dtNavMeshCreateParams params{};
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  if (dmesh) {
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
+  params.verts = pm.verts;
+  params.vertCount = pm.nverts;
+  params.polys = pm.polys;
+  params.polyAreas = pm.areas;
+  params.polyFlags = pm.flags;
+  params.polyCount = pm.npolys;
+  params.nvp = pm.nvp;
+  if (const rcPolyMeshDetail* d = polys.detail.get()) {
+    params.detailMeshes = d->meshes;
+    params.detailVerts = d->verts;
+    params.detailVertsCount = d->nverts;
+    params.detailTris = d->tris;
+    params.detailTriCount = d->ntris;
   }
   if (!links.empty()) {
     params.offMeshConVerts = linkVerts.data();
@@ -488,47 +552,110 @@ bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s,
   params.walkableHeight = s.agentHeight;
   params.walkableRadius = s.agentRadius;
   params.walkableClimb = s.agentMaxClimb;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
+  rcVcopy(params.bmin, pm.bmin);
+  rcVcopy(params.bmax, pm.bmax);
   params.cs = cfg.cs;
   params.ch = cfg.ch;
   params.buildBvTree = true;
 
   unsigned char* data = nullptr;
-  int dataSize = 0;
-  if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("navigation data");
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size)) {
+    why = "navigation data";
+    return false;
+  }
+  out.assign(data, data + size);
+  dtFree(data);
+  return true;
+}
+
+}  // namespace
+
+bool NavMesh::build(const std::vector<NavBox>& boxes, const NavBuildSettings& s, Log& log,
+                    const std::vector<NavLink>& links) {
+  clear();
+  std::string why;
+  rcConfig cfg{};
+  LogContext ctx(log);
+  Polygons polys;
+  std::vector<unsigned char> data;
+  bool ok = configure(boxes, s, cfg, why);
+  if (ok) {
+    auto chf = rasterise(ctx, boxes, cfg, why);
+    ok = chf && partition(ctx, s, cfg, *chf, why) && polygonise(ctx, cfg, *chf, polys, why);
+  }
+  ok = ok && tileData(polys, links, s, cfg, data, why) &&
+       adopt(std::move(data), s.queryExtents, why);
+  if (!ok) log.error("NavMesh: build failed: " + why);
+  return ok;
+}
+
+bool NavMesh::load(std::vector<unsigned char> data, const NavBuildSettings& settings, Log& log) {
+  clear();
+  std::string why;
+  if (adopt(std::move(data), settings.queryExtents, why)) return true;
+  log.error("NavMesh: load failed: " + why);
+  return false;
+}
+
+const std::vector<unsigned char>& NavMesh::data() const {
+  static const std::vector<unsigned char> kNone;
+  return isBuilt() ? impl_->data : kNone;
+}
+
+bool NavMesh::adopt(std::vector<unsigned char> data, const glm::vec3& queryExtents,
+                    std::string& why) {
+  if (data.size() < sizeof(dtMeshHeader) || data.size() > (1u << 30)) {
+    why = "navigation data of a wrong size";
+    return false;
+  }
+  // Detour frees its copy with the mesh; ours stays for data().
+  auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
+  if (!copy) {
+    why = "out of memory (mesh)";
+    return false;
+  }
+  std::copy(data.begin(), data.end(), copy);
   std::unique_ptr<dtNavMesh, NavMeshDel> mesh(dtAllocNavMesh());
   if (!mesh) {
-    dtFree(data);
-    return fail("out of memory (mesh)");
+    dtFree(copy);
+    why = "out of memory (mesh)";
+    return false;
   }
-  if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    dtFree(data);
-    return fail("mesh init");
+  if (dtStatusFailed(mesh->init(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
+    dtFree(copy);
+    why = "navigation data not readable (wrong format or version)";
+    return false;
   }
+  const dtMeshTile* tile = static_cast<const dtNavMesh&>(*mesh).getTile(0);
+  if (!tile || !tile->header) {
+    why = "navigation data without a tile";
+    return false;
+  }
+  const dtMeshHeader& h = *tile->header;
   std::unique_ptr<dtNavMeshQuery, QueryDel> query(dtAllocNavMeshQuery());
   // One search node per polygon suffices for a single-tile mesh; keep a floor for small meshes.
-  const int nodes = std::clamp(pmesh->npolys + static_cast<int>(links.size()) + 64, 256, 65535);
-  if (!query || dtStatusFailed(query->init(mesh.get(), nodes))) return fail("query init");
+  const int nodes = std::clamp(h.polyCount + 64, 256, 65535);
+  if (!query || dtStatusFailed(query->init(mesh.get(), nodes))) {
+    why = "query init";
+    return false;
+  }
 
   auto next = std::make_unique<Impl>();
-  next->polys = pmesh->npolys;
-  const dtNavMesh& m = *mesh;
-  const dtMeshTile* tile = m.getTile(0);
-  if (tile && tile->header) {
-    for (int i = 0; i < tile->header->polyCount; ++i) {
-      const dtPoly& p = tile->polys[i];
-      if (p.getType() != DT_POLYTYPE_OFFMESH_CONNECTION) continue;
-      int n = 0;
-      for (unsigned int k = p.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) ++n;
-      if (n >= 2) ++next->links;
-    }
+  next->polys = h.polyCount - h.offMeshConCount;
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly& p = tile->polys[i];
+    if (p.getType() != DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+    int n = 0;
+    for (unsigned int k = p.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) ++n;
+    if (n >= 2) ++next->links;
   }
-  next->extents[0] = s.queryExtents.x;
-  next->extents[1] = s.queryExtents.y;
-  next->extents[2] = s.queryExtents.z;
+  next->extents[0] = queryExtents.x;
+  next->extents[1] = queryExtents.y;
+  next->extents[2] = queryExtents.z;
   next->mesh = std::move(mesh);
   next->query = std::move(query);
+  next->data = std::move(data);
   next->layOutGraph(*next->mesh);
   impl_ = std::move(next);
   return true;

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -75,6 +76,11 @@ class NavMesh {
              const std::vector<NavLink>& links = {});
   // Whether this build can build meshes (the WebAssembly build has no Recast).
   static bool canBuild();
+  // Replaces the mesh with one read from `data` (a tile as data() gives it, from a build with
+  // the same settings). Answers false (mesh left empty, reason logged) when Detour cannot read it.
+  bool load(std::vector<unsigned char> data, const NavBuildSettings& settings, Log& log);
+  // The mesh's tile as Detour serialises it (empty when not built), for baking.
+  const std::vector<unsigned char>& data() const;
   bool isBuilt() const;
   void clear();
 
@@ -95,6 +101,7 @@ class NavMesh {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  bool adopt(std::vector<unsigned char> data, const glm::vec3& queryExtents, std::string& why);
 };
 
 }  // namespace engine
