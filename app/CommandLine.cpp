@@ -33,6 +33,8 @@ const char* CommandLine::usage() {
          "  --data-dir DIR           store, event log and other output\n"
          "                           (default $XDG_DATA_HOME/tiderunner or ~/.local/share/tiderunner)\n"
          "  --content DIR            game content (default: found beside the executable)\n"
+         "  --navmesh DIR            baked navigation meshes (default: the ones the build baked;\n"
+         "                           a map whose mesh is missing or stale there is built at start)\n"
          "  --remote-config SRC      remote values: a JSON file or an http:// URL\n"
          "  --ads-profile FILE       ad-network simulation profile (default content/sdk/max.json)\n"
          "  --summary-json FILE      write the session summary as one JSON object\n"
@@ -99,6 +101,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       if (!value(c.dataDir)) return fail("--data-dir needs a folder");
     } else if (a == "--content") {
       if (!value(c.contentDir)) return fail("--content needs a folder");
+    } else if (a == "--navmesh") {
+      if (!value(c.bakedNavigation)) return fail("--navmesh needs a folder");
     } else if (a == "--remote-config") {
       if (!value(c.remoteConfig)) return fail("--remote-config needs a file or an http(s) URL");
     } else if (a == "--ads-profile") {

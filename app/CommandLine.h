@@ -21,6 +21,8 @@ struct CommandLine {
   std::string screen;           // with a screenshot: the screen to bring up first; empty = none
   int width = 1280, height = 720;
   bool verbose = false;         // echo the engine log to stderr
+  // Folder of baked navigation meshes; empty = the one the build wrote (the build tree's).
+  std::string bakedNavigation;
   bool help = false;
   bool version = false;
   std::string icon;             // draw the game's icon into this PNG and exit

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/nav/BakedNavMesh.h"
 
 namespace content {
 
@@ -72,6 +73,35 @@ std::vector<engine::NavMesh> MapNavigation::buildAll(const SceneContent& scene, 
   for (std::size_t i = 0; i < scene.maps.size(); ++i)
     build(scene.maps[i], scene.navigation, meshes[i], log);
   return meshes;
+}
+
+std::string MapNavigation::bakedFileName(std::size_t index) {
+  return "map" + std::to_string(index) + ".navmesh";
+}
+
+std::uint64_t MapNavigation::inputHash(const MapContent& map, const engine::NavBuildSettings& s) {
+  return engine::BakedNavMesh::inputHash(boxes(map), s, links(map, s));
+}
+
+bool MapNavigation::loadOrBuild(const MapContent& map, std::size_t index,
+                                const engine::NavBuildSettings& settings,
+                                const std::string& bakedDir, engine::NavMesh& mesh,
+                                engine::Log& log) {
+  if (bakedDir.empty()) return build(map, settings, mesh, log);
+  const auto boxList = boxes(map);
+  const auto linkList = links(map, settings);
+  const std::uint64_t hash = engine::BakedNavMesh::inputHash(boxList, settings, linkList);
+  using Read = engine::BakedNavMesh::Read;
+  const std::string path = bakedDir + "/" + bakedFileName(index);
+  const Read r = engine::BakedNavMesh::read(path, hash, settings, mesh, log);
+  if (r == Read::Loaded) return true;
+  log.info("Navigation mesh of " + map.name + " built at start-up: the baked one is " +
+           (r == Read::Missing ? "missing"
+            : r == Read::Stale ? "stale"
+                               : "unreadable"));
+  if (mesh.build(boxList, settings, log, linkList)) return true;
+  log.error("Navigation mesh of " + map.name + " could not be built");
+  return false;
 }
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/nav/NavMesh.h"
@@ -33,6 +35,16 @@ class MapNavigation {
   // One mesh per map of `scene`, in map order, with the scene's navigation settings. A map
   // whose build fails gets an empty mesh (every path query answers false) and a log line.
   static std::vector<engine::NavMesh> buildAll(const SceneContent& scene, engine::Log& log);
+
+  // Baked meshes: map `index`'s file in a folder of baked meshes, and the hash of its input.
+  static std::string bakedFileName(std::size_t index);
+  static std::uint64_t inputHash(const MapContent& map, const engine::NavBuildSettings& settings);
+  // Loads the map's baked mesh from `bakedDir` when it is there and of this map's input, else
+  // builds it (saying why in the log; an empty `bakedDir` builds without a word). False when
+  // the build fails.
+  static bool loadOrBuild(const MapContent& map, std::size_t index,
+                          const engine::NavBuildSettings& settings, const std::string& bakedDir,
+                          engine::NavMesh& mesh, engine::Log& log);
 };
 
 }  // namespace content

@@ -140,6 +140,8 @@ struct MapContent {
 
 struct SceneContent {
   engine::NavBuildSettings navigation;
+  // Folder of baked navigation meshes (see MapNavigation::loadOrBuild); empty: built at start-up.
+  std::string bakedNavigation;
   std::vector<MapContent> maps;
   std::vector<LevelData> defaulData;  // one entry per map, in map order
 };

@@ -349,7 +349,8 @@ void buildMap(engine::World& world, Build& b, int index) {
   }
 
   auto& navigation = root.addComponent<MapNavMesh>();
-  content::MapNavigation::build(m, scene.navigation, navigation.mesh, world.log());
+  content::MapNavigation::loadOrBuild(m, static_cast<std::size_t>(index), scene.navigation,
+                                      scene.bakedNavigation, navigation.mesh, world.log());
 
   for (std::size_t k = 0; k < m.climbers.size(); ++k) {
     const auto& c = m.climbers[k];

@@ -8,8 +8,10 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/nav/BakedNavMesh.h"
 #include "engine/nav/NavMesh.h"
 #include "game/content/SceneContentLoader.h"
+#include "tests/support/TempFolder.h"
 
 using content::MapContent;
 using content::MapNavigation;
@@ -246,4 +248,32 @@ TEST_F(DefaultMaps, PathsAheadDoNotDoubleBack) {
       }
     EXPECT_GT(paths, 200);
   }
+}
+
+// Baked meshes: loaded when present and of the map's input, built (and said so) otherwise.
+TEST_F(DefaultMaps, AMapLoadsItsBakedMeshAndBuildsWhenItIsMissingOrStale) {
+  tide_test::TempFolder dir("mapnav");
+  const MapContent& map = scene_->maps[1];
+  const auto& settings = scene_->navigation;
+  const std::string path = (dir / MapNavigation::bakedFileName(1)).string();
+
+  engine::Log log;
+  engine::NavMesh mesh;
+  ASSERT_TRUE(MapNavigation::loadOrBuild(map, 1, settings, dir.path().string(), mesh, log));
+  EXPECT_TRUE(log.contains("built at start-up: the baked one is missing"));
+
+  ASSERT_TRUE(engine::BakedNavMesh::write(path, MapNavigation::inputHash(map, settings),
+                                          (*meshes_)[1], nullptr));
+  log.clearHistory();
+  ASSERT_TRUE(MapNavigation::loadOrBuild(map, 1, settings, dir.path().string(), mesh, log));
+  EXPECT_FALSE(log.contains("built at start-up"));
+  EXPECT_EQ(mesh.data(), (*meshes_)[1].data());
+
+  // Another map's input under this map's name: stale, so built from this map's boxes.
+  const MapContent& other = scene_->maps[2];
+  log.clearHistory();
+  ASSERT_TRUE(MapNavigation::loadOrBuild(other, 1, settings, dir.path().string(), mesh, log));
+  EXPECT_TRUE(log.contains("built at start-up: the baked one is stale"));
+  EXPECT_EQ(mesh.data(), (*meshes_)[2].data());
+  EXPECT_NE(MapNavigation::inputHash(map, settings), MapNavigation::inputHash(other, settings));
 }
