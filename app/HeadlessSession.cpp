@@ -86,7 +86,7 @@ SessionSummary HeadlessSession::run() {
   if (auto* adjust = world.service<sdk::AdjustSdk>())
     for (const auto& r : adjust->tracked()) s.revenue_usd += r.revenue();
   if (auto* analytics = world.service<sdk::Analytics>())
-    s.analytics_events = static_cast<std::int64_t>(analytics->events().size());
+    s.analytics_events = static_cast<std::int64_t>(analytics->loggedCount());
   if (auto* inScene = world.service<sdk::GadsmeSdk>())
     s.immersive_impressions = inScene->impressionCount();
   if (auto* adjust = world.service<sdk::AdjustSdk>())

@@ -3,7 +3,10 @@
 namespace engine {
 
 VoiceId NullAudioBackend::start(const std::string& clip, float volume, bool loop, bool oneShot) {
+  if (played_.size() == kKept) played_.pop_front();
   played_.push_back(Played{next_, clip, volume, loop, oneShot});
+  ++counts_[clip];
+  ++starts_;
   return next_++;
 }
 
@@ -16,9 +19,15 @@ void NullAudioBackend::setVolume(VoiceId voice, float volume) {
 }
 
 const NullAudioBackend::Played* NullAudioBackend::find(VoiceId voice) const {
-  for (const auto& p : played_)
-    if (p.voice == voice) return &p;
-  return nullptr;
+  if (played_.empty() || voice < played_.front().voice || voice > played_.back().voice)
+    return nullptr;
+  return &played_[static_cast<std::size_t>(voice - played_.front().voice)];
+}
+
+void NullAudioBackend::clear() {
+  played_.clear();
+  counts_.clear();
+  starts_ = 0;
 }
 
 NullAudioBackend::Played* NullAudioBackend::record(VoiceId voice) {
@@ -26,9 +35,8 @@ NullAudioBackend::Played* NullAudioBackend::record(VoiceId voice) {
 }
 
 std::size_t NullAudioBackend::count(const std::string& clip) const {
-  std::size_t n = 0;
-  for (const auto& p : played_) n += p.clip == clip;
-  return n;
+  auto it = counts_.find(clip);
+  return it == counts_.end() ? 0 : it->second;
 }
 
 }  // namespace engine

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "engine/audio/AudioBackend.h"
 
 namespace engine {
 
-// A silent back end that records every sound started, for headless runs and tests. It never
-// ends a voice by itself: `stopped` is set only by stop().
+// A silent back end that records the sounds started, for headless runs and tests: the latest
+// kKept starts in full, and how often each clip was started since the last clear(). So a long
+// session's record stays the same size. It never ends a voice by itself: `stopped` is set only
+// by stop().
 class NullAudioBackend : public AudioBackend {
  public:
   struct Played {
@@ -27,18 +30,25 @@ class NullAudioBackend : public AudioBackend {
   void setPaused(bool paused) override { paused_ = paused; }
   bool paused() const { return paused_; }
 
-  // Every start, oldest first.
-  const std::vector<Played>& played() const { return played_; }
-  // The record of a voice; null when this back end never started it.
+  static constexpr std::size_t kKept = 1024;
+
+  // The latest starts (at most kKept), oldest first.
+  const std::deque<Played>& played() const { return played_; }
+  // The record of a voice; null when this back end never started it or its record has gone.
   const Played* find(VoiceId voice) const;
   // How many times `clip` was started.
   std::size_t count(const std::string& clip) const;
-  void clear() { played_.clear(); }
+  // Starts since the last clear().
+  std::size_t startCount() const { return starts_; }
+  void clear();
 
  private:
   Played* record(VoiceId voice);
 
-  std::vector<Played> played_;
+  // Voice ids are handed out in order, one per start, so the ring holds consecutive ids.
+  std::deque<Played> played_;
+  std::unordered_map<std::string, std::size_t> counts_;
+  std::size_t starts_ = 0;
   VoiceId next_ = 1;
   bool paused_ = false;
 };

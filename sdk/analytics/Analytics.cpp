@@ -16,7 +16,9 @@ void Analytics::logEvent(const std::string& name, std::vector<Parameter> paramet
       std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     log_->append("analytics", {{"name", name}, {"params", std::move(params)}});
   }
+  if (events_.size() == kKept) events_.pop_front();
   events_.push_back(Event{name, std::move(parameters)});
+  ++logged_;
   if (observer_) observer_(events_.back());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <variant>
@@ -10,9 +12,10 @@ namespace sdk {
 
 class EventLog;
 
-// Stand-in for the analytics service: events with or without parameters are kept in an
-// in-memory record (for tests and session summaries) and appended to the event log as
-// {"kind": "analytics", "name": ..., "params": {...}}. Main thread.
+// Stand-in for the analytics service: events with or without parameters are appended to the
+// event log as {"kind": "analytics", "name": ..., "params": {...}} and kept in an in-memory
+// record for tests and session summaries: the latest kKept events in full and a count of all,
+// so a long session's record stays the same size. Main thread.
 class Analytics {
  public:
   struct Parameter {
@@ -33,15 +36,23 @@ class Analytics {
   // Called with each event as it is logged (tools that follow a session; may be empty).
   void setObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
 
-  // Every event logged so far, oldest first.
-  const std::vector<Event>& events() const { return events_; }
-  // Events with this name.
+  static constexpr std::size_t kKept = 4096;
+
+  // The latest events (at most kKept), oldest first.
+  const std::deque<Event>& events() const { return events_; }
+  // Events with this name among those kept.
   std::vector<Event> eventsNamed(const std::string& name) const;
-  void clear() { events_.clear(); }
+  // Events logged since the last clear(), kept or not.
+  std::size_t loggedCount() const { return logged_; }
+  void clear() {
+    events_.clear();
+    logged_ = 0;
+  }
 
  private:
   EventLog* log_;
-  std::vector<Event> events_;
+  std::deque<Event> events_;
+  std::size_t logged_ = 0;
   std::function<void(const Event&)> observer_;
 };
 
