@@ -274,7 +274,7 @@ void GameApp::deliver() {
     // A paused app is silent on a phone too; the sound picks up where it was.
     if (auto* audio = world_->service<engine::AudioBackend>()) audio->setPaused(paused);
     world_->applicationPause(paused);
-    if (paused && store_) store_->flush();
+    if (paused && store_) store_->sync();
   }
   if (!focused_ && focused) {
     focused_ = true;

@@ -1,6 +1,8 @@
 #include "engine/store/SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -400,6 +402,26 @@ void SqliteStore::flush() {
   if (!db_) return;
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) log_->warning("Store: flush of " + path_ + " failed: " + sqlite3_errstr(rc));
+  syncedWrites_ = foldedWrites_ = writeCount();
+}
+
+void SqliteStore::sync() {
+  const long long writes = writeCount();
+  if (!db_ || writes == syncedWrites_) return;
+  // Committed writes are in the journal already (they survive a killed process); synced, they
+  // survive a power loss too. No journal file: a checkpoint has folded (and synced) them.
+  const int fd = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ++journalSyncs_;
+    if (::fdatasync(fd) != 0) log_->warning("Store: sync of " + path_ + "-wal failed");
+    ::close(fd);
+  }
+  syncedWrites_ = writes;
+  if (writes - foldedWrites_ < kSyncCheckpointWrites) return;
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK)
+    log_->warning("Store: checkpoint of " + path_ + " failed: " + sqlite3_errstr(rc));
+  foldedWrites_ = writes;
 }
 
 }  // namespace engine

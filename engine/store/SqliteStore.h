@@ -55,6 +55,14 @@ class SqliteStore : public Store {
   void deleteAll() override;
   // Checkpoints the journal into the file and truncates it (fsyncs: durable across power loss).
   void flush() override;
+  // The cheap way to the same durability, for frequent quiet moments (every pause): syncs the
+  // journal once when something was written since the last sync, and folds it into the file
+  // (a passive checkpoint, which never waits) only once kSyncCheckpointWrites writes have
+  // gathered since the last fold.
+  void sync();
+  static constexpr long long kSyncCheckpointWrites = 500;
+  // Journal syncs sync() has made since opening.
+  long long journalSyncs() const { return journalSyncs_; }
   long long writeCount() const override { return values_.writeCount(); }
 
   const std::string& path() const { return path_; }
@@ -90,6 +98,7 @@ class SqliteStore : public Store {
 
   std::string path_;
   Log* log_;
+  long long syncedWrites_ = 0, foldedWrites_ = 0, journalSyncs_ = 0;
   MemoryStore values_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

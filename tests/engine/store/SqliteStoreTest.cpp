@@ -492,3 +492,25 @@ TEST_F(SqliteStoreTest, WritesThatFailAreSaidOnceUntilOneSucceeds) {
 }
 
 }  // namespace
+
+TEST_F(SqliteStoreTest, SyncSyncsTheJournalOnlyAfterWritesAndFoldsItOnceItHasGrown) {
+  auto s = open();
+  s->sync();
+  EXPECT_EQ(s->journalSyncs(), 0) << "nothing written";
+  s->setInt("cups", 3);
+  s->sync();
+  s->sync();
+  EXPECT_EQ(s->journalSyncs(), 1);
+  EXPECT_GT(fs::file_size(path + "-wal"), 0u) << "a sync alone leaves the journal in place";
+
+  // Enough writes: the sync folds them into the main file, which alone then holds them.
+  for (long long i = 0; i < SqliteStore::kSyncCheckpointWrites; ++i)
+    s->setInt(numbered("k", static_cast<int>(i)), static_cast<int>(i));
+  s->sync();
+  EXPECT_EQ(s->journalSyncs(), 2);
+  fs::copy_file(path, dir / "copy.db");
+  auto copy = SqliteStore::open((dir / "copy.db").string(), log);
+  EXPECT_EQ(copy->getInt("k499"), 499);
+  EXPECT_EQ(copy->getInt("cups"), 3);
+  EXPECT_EQ(warningsAndErrors(log), 0u);
+}
