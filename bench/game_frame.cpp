@@ -163,7 +163,7 @@ BENCHMARK(BM_GameSceneFrame)
 
 // The same scene for exactly a minute of frames: a fixed amount of work, for instruction counts
 // (valgrind --tool=callgrind --toggle-collect='*timeFrames*').
-BENCHMARK(BM_GameSceneFrame)->Name("BM_GameSceneMinute")->Iterations(3600)->UseManualTime();
+BENCHMARK(BM_GameSceneFrame)->Name("BM_GameSceneMinute")->Arg(5)->Iterations(3600)->UseManualTime();
 
 void BM_GameSceneFrameLiveMaps(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
