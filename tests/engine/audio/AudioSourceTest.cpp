@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -183,4 +184,34 @@ TEST(AudioClipLibrary, FindsClipsByExactNameAndUpdatesThemInPlace) {
   EXPECT_EQ(lib.add("bad", -4).duration, 0.0);
   ASSERT_EQ(lib.size(), 3u);
   EXPECT_EQ(lib.clips()[0]->name, "bad");
+}
+
+// A long session starts far more sounds than the back end keeps: the latest in full, every
+// clip's starts counted, and an old voice's stop or volume change lands nowhere.
+TEST(NullAudioBackend, KeepsTheLatestStartsFindsThemByVoiceAndCountsThemAll) {
+  NullAudioBackend backend;
+  const engine::VoiceId first = backend.start("loop", 1.0f, true, false);
+  std::vector<engine::VoiceId> voices;
+  for (std::size_t i = 0; i < NullAudioBackend::kKept + 5; ++i)
+    voices.push_back(backend.start(i % 2 ? "jump" : "coin", 0.5f, false, true));
+  EXPECT_EQ(backend.played().size(), NullAudioBackend::kKept);
+  EXPECT_EQ(backend.find(first), nullptr);
+  backend.stop(first);
+  backend.setVolume(first, 0.1f);
+
+  const engine::VoiceId kept = voices[voices.size() - 3];
+  backend.setVolume(kept, 0.25f);
+  backend.stop(voices.back());
+  ASSERT_NE(backend.find(kept), nullptr);
+  EXPECT_EQ(backend.find(kept)->voice, kept);
+  EXPECT_EQ(backend.find(kept)->volume, 0.25f);
+  EXPECT_TRUE(backend.find(voices.back())->stopped);
+  EXPECT_EQ(backend.find(voices.back() + 1), nullptr);
+
+  EXPECT_EQ(backend.count("loop"), 1u);
+  EXPECT_EQ(backend.count("coin") + backend.count("jump"), NullAudioBackend::kKept + 5);
+  EXPECT_EQ(backend.startCount(), NullAudioBackend::kKept + 6);
+  backend.clear();
+  EXPECT_EQ(backend.count("coin"), 0u);
+  EXPECT_EQ(backend.find(kept), nullptr);
 }

@@ -42,3 +42,19 @@ TEST(Analytics, EventsGoToTheRecordAndToTheEventLogWithEveryValueKind) {
 }
 
 }  // namespace
+
+// A day-long session logs far more than the record keeps: the latest in full, all counted.
+TEST(Analytics, TheRecordKeepsTheLatestEventsAndCountsThemAll) {
+  sdk::Analytics analytics(nullptr);
+  const std::size_t total = sdk::Analytics::kKept + 10;
+  for (std::size_t i = 0; i < total; ++i)
+    analytics.logEvent("tick", {{"n", static_cast<std::int64_t>(i)}});
+  ASSERT_EQ(analytics.events().size(), sdk::Analytics::kKept);
+  EXPECT_EQ(std::get<std::int64_t>(analytics.events().front().parameters[0].value), 10);
+  EXPECT_EQ(std::get<std::int64_t>(analytics.events().back().parameters[0].value),
+            static_cast<std::int64_t>(total - 1));
+  EXPECT_EQ(analytics.loggedCount(), total);
+  analytics.clear();
+  EXPECT_EQ(analytics.loggedCount(), 0u);
+  EXPECT_TRUE(analytics.events().empty());
+}
