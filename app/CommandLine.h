@@ -21,7 +21,7 @@ struct CommandLine {
   std::string screen;           // with a screenshot: the screen to bring up first; empty = none
   int width = 1280, height = 720;
   bool verbose = false;         // echo the engine log to stderr
-  // Folder of baked navigation meshes; empty = the one the build wrote (the build tree's).
+  // Folder of baked navigation meshes; empty = the one beside the executable.
   std::string bakedNavigation;
   bool help = false;
   bool version = false;

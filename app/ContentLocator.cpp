@@ -27,6 +27,12 @@ std::vector<std::string> ContentLocator::candidates(const std::string& executabl
   return out;
 }
 
+std::string ContentLocator::bakedNavigation(const std::string& executable) {
+  if (executable.empty()) return {};
+  const fs::path bin = fs::path(executable).parent_path();
+  return (bin.parent_path() / "share" / "tiderunner" / "navmesh").lexically_normal().string();
+}
+
 std::optional<std::string> ContentLocator::find(const std::string& executable,
                                                 const std::string& workingDir, std::string* why) {
   std::string looked;

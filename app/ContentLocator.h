@@ -16,6 +16,9 @@ class ContentLocator {
   // `why` (one line) when none does.
   static std::optional<std::string> find(const std::string& executable,
                                          const std::string& workingDir, std::string* why);
+  // Where the baked navigation meshes are for an executable at `executable`: beside the
+  // content of the installed layout (<prefix>/share/tiderunner/navmesh, mirrored by the build).
+  static std::string bakedNavigation(const std::string& executable);
   // This process's executable (from /proc/self/exe, else `argv0`), absolute where it can be.
   static std::string executablePath(const char* argv0);
 };

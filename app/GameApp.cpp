@@ -105,10 +105,10 @@ bool GameApp::init(std::string* error, bool forPerson) {
   std::string why;
   auto scene = std::make_shared<content::SceneContent>();
   if (!content::SceneContentLoader::load(content, *scene, why)) return fail(why);
-#ifdef TIDE_BAKED_NAV_DIR
-  scene->bakedNavigation = TIDE_BAKED_NAV_DIR;
-#endif
-  if (!options_.bakedNavigation.empty()) scene->bakedNavigation = options_.bakedNavigation;
+  // A baked mesh of other content is stale by its hash, so the default folder is safe for any.
+  scene->bakedNavigation = options_.bakedNavigation.empty()
+                               ? ContentLocator::bakedNavigation(ContentLocator::executablePath(nullptr))
+                               : options_.bakedNavigation;
   auto pets = std::make_shared<PetsData>();
   if (!PetsData::Load(content, *pets, why)) return fail(why);
   for (std::size_t m = 0; m < scene->maps.size(); ++m)

@@ -2,6 +2,7 @@
 
 #include <DetourNavMesh.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,8 @@ struct Header {
   std::uint64_t hash;
   std::uint64_t size;  // bytes of tile data that follow
 };
+static_assert(sizeof(Header) == 24, "the file header has no padding");
+static_assert(std::endian::native == std::endian::little, "the files are little-endian");
 
 class Fnv {
  public:

@@ -10,9 +10,22 @@ namespace engine {
 
 class Log;
 
-// Navigation meshes baked ahead of time: a file holds a short header (format, the hash of the
-// input the mesh was built from) and Detour's serialised tile. A reader that finds the file
-// missing, of another input (stale) or unreadable builds the mesh itself.
+// Navigation meshes baked ahead of time. A reader that finds the file missing, of another input
+// (stale) or unreadable builds the mesh itself. The files are the build's own output, read as
+// trusted: Detour checks a tile's magic and version, not every offset inside it.
+//
+// File layout (little-endian, no padding; one file per map, "map<N>.navmesh"):
+//   offset  size  field
+//        0     8  magic, the ASCII bytes "TIDENAV1"
+//        8     8  u64 hash of the build's input (inputHash below: 64-bit FNV-1a over the
+//                 format version, DT_NAVMESH_VERSION, the build settings, boxes and links)
+//       16     8  u64 byte count of the tile that follows (at most 1 GiB)
+//       24     n  one Detour tile exactly as dtCreateNavMeshData made it (its own header first:
+//                 the i32 DT_NAVMESH_MAGIC, so the bytes "VAND", then DT_NAVMESH_VERSION 7), with
+//                 off-mesh links as polygons after the ground ones; the file ends with it. Any
+//                 Detour of tile version 7 with 32-bit polygon refs reads it, as the only tile
+//                 of a mesh: dtNavMesh::init(tile, n, DT_TILE_FREE_DATA). Query extents are not
+//                 stored: the reader applies its own.
 class BakedNavMesh {
  public:
   enum class Read { Loaded, Missing, Stale, Unreadable };
