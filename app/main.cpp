@@ -1,6 +1,13 @@
 // tiderun: the game. In a desktop window when there is a display, otherwise (or with
 // --headless) a headless session stepped at 60 frames per second on simulated clocks.
+// The same source makes two programs: tiderun, which links no desktop library (no SDL, no GL)
+// and hands every window, screenshot and icon over to tiderun-desktop beside it, and
+// tiderun-desktop, which does them all itself. A headless start pays nothing for the desktop.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,6 +69,25 @@ int drawIcon(const CommandLine& options) {
 }
 #endif
 
+#if !defined(TIDE_HAVE_DESKTOP) && defined(TIDE_DESKTOP_PROGRAM)
+// Replaces this process with the desktop front end beside it, same arguments; returns only
+// when it cannot be started, with the reason.
+std::string startDesktop(char** argv) {
+  // Where this program is not known (no /proc, a bare name), the front end is looked up as it was.
+  const std::filesystem::path self = ContentLocator::executablePath(argv[0]);
+  const std::string program =
+      self.empty() ? TIDE_DESKTOP_PROGRAM : (self.parent_path() / TIDE_DESKTOP_PROGRAM).string();
+  std::vector<char*> args{const_cast<char*>(program.c_str())};
+  for (char** a = argv + 1; *a; ++a) args.push_back(*a);
+  args.push_back(nullptr);
+  if (self.empty())
+    ::execvp(program.c_str(), args.data());
+  else
+    ::execv(program.c_str(), args.data());
+  return "the desktop front end " + program + " cannot be started: " + std::strerror(errno);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +134,17 @@ int main(int argc, char** argv) {
     if (screenshot) return failed("cannot render the screenshot: " + error);
     std::printf("tiderun: %s; running the headless session instead\n", error.c_str());
   }
+#elif defined(TIDE_DESKTOP_PROGRAM)
+  const bool window = !options->headless && haveDisplay();
+  if (!options->icon.empty() || screenshot || window) {
+    error = startDesktop(argv);
+    if (!options->icon.empty()) return failed("cannot draw the icon: " + error);
+    if (screenshot) return failed("cannot render the screenshot: " + error);
+    std::printf("tiderun: %s; running the headless session instead\n", error.c_str());
+  } else if (!options->headless) {
+    std::printf("tiderun: no display (DISPLAY is not set); running the headless session instead\n");
+  }
+  GameApp app(*options);
 #else
   if (!options->icon.empty() || screenshot)
     return failed("this build has no renderer (built without the desktop front end)");

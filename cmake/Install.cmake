@@ -10,8 +10,16 @@ endif()
 # test suite needs no second build of everything before a package can be made.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-install(TARGETS tiderun RUNTIME DESTINATION bin)
+# Every program the build makes: the game, its desktop front end (which the game starts when a
+# window opens) and the navigation baker (to bake again for changed content).
+foreach(_program tiderun tiderun-desktop tiderun-navbake)
+  if(TARGET ${_program})
+    install(TARGETS ${_program} RUNTIME DESTINATION bin)
+  endif()
+endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION share/tiderunner/content)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/share/tiderunner/navmesh/ DESTINATION share/tiderunner/navmesh
+  FILES_MATCHING PATTERN "*.navmesh")
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/tiderunner)
 install(FILES ${CMAKE_SOURCE_DIR}/app/tiderunner.desktop DESTINATION share/applications)
 if(TIDE_BUILD_DESKTOP)
@@ -23,7 +31,7 @@ if(TIDE_BUILD_DESKTOP)
     # The GL driver's own allocations outlive the process on purpose: a leak-checking build
     # would fail on them, so leaks are not checked for this one drawing.
     execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0
-        \"$<TARGET_FILE:tiderun>\" --content \"${CMAKE_SOURCE_DIR}/content\" --icon \${_icon}
+        \"$<TARGET_FILE:tiderun-desktop>\" --content \"${CMAKE_SOURCE_DIR}/content\" --icon \${_icon}
       RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_VARIABLE _err)
     if(NOT _rc EQUAL 0)
       message(FATAL_ERROR \"drawing the icon failed: \${_err}\")

@@ -27,7 +27,8 @@ function(tide_test_suite name folder)
   # linked, as it does for any other user.
   tide_include_root(_tests_include tests tests)
   target_include_directories(${name} PRIVATE ${_tests_include})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
+  # The HTTP server library serves the tests' loopback server; the game's client is its own.
+  target_link_libraries(${name} PRIVATE ${ARGN} tide_httplib GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE TIDE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   if(TIDE_TEST_PCH)

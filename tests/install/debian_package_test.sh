@@ -18,8 +18,9 @@ deb="${debs[0]}"
 [[ "$(basename "$deb")" =~ ^tiderunner_[0-9]+\.[0-9]+\.[0-9]+_${arch}\.deb$ ]] || fail "name $deb"
 
 dpkg-deb -x "$deb" "$scratch/root"
-for f in usr/bin/tiderun usr/share/tiderunner/content/scene/maps.json \
+for f in usr/bin/tiderun usr/bin/tiderun-desktop usr/share/tiderunner/content/scene/maps.json \
   usr/share/tiderunner/content/fonts/DejaVuSans.ttf usr/share/applications/tiderunner.desktop \
+  usr/share/tiderunner/navmesh/map0.navmesh \
   usr/share/icons/hicolor/256x256/apps/tiderunner.png usr/share/doc/tiderunner/README.md; do
   [ -s "$scratch/root/$f" ] || fail "missing $f"
 done
@@ -45,7 +46,12 @@ while read -r lib; do
   done
   [ -n "$pkg" ] || fail "no package owns $lib ($path)"
   declared "$pkg" || fail "$lib (package $pkg) is linked but not declared: $depends"
-done < <(readelf -d "$scratch/root/usr/bin/tiderun" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')
+done < <(for program in "$scratch"/root/usr/bin/*; do
+  readelf -d "$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'
+done | sort -u)
+# The game itself starts no desktop library: its front end does, when a window opens.
+readelf -d "$scratch/root/usr/bin/tiderun" | grep -Eq 'Shared library: \[lib(SDL2|GL|EGL|OpenGL|ssl|crypto)' &&
+  fail "tiderun links a desktop or TLS library: $(readelf -d "$scratch/root/usr/bin/tiderun" | grep NEEDED)"
 declared libsdl2-2.0-0 || fail "SDL2 not declared: $depends"
 declared libgl1-mesa-dri || fail "the GL drivers are not declared: $depends"
 

@@ -17,8 +17,11 @@ cd "$scratch/cwd"
 export -n DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER 2>/dev/null || true
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-"$bin" --headless --seconds 60 --data-dir "$scratch/data" --summary-json "$scratch/summary.json" \
-  >"$scratch/out.txt" || fail "installed game exited $?"
+"$bin" --headless --seconds 60 --verbose --data-dir "$scratch/data" \
+  --summary-json "$scratch/summary.json" >"$scratch/out.txt" 2>"$scratch/err.txt" ||
+  fail "installed game exited $?: $(tail -3 "$scratch/err.txt")"
+grep -q "built at start-up" "$scratch/err.txt" &&
+  fail "the installed game built a navigation mesh: $(grep "built at start-up" "$scratch/err.txt")"
 grep -q '"game_seconds"' "$scratch/summary.json" || fail "no session summary written"
 [ -f "$scratch/data/store.db" ] || fail "no store in the data folder"
 
