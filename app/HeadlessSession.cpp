@@ -74,24 +74,18 @@ SessionSummary HeadlessSession::run() {
   s.climbs = t.climbs;
 
   if (auto* presenter = world.service<sdk::HeadlessAdPresenter>()) {
-    for (const auto& ad : presenter->presented()) {
-      if (ad.format == "interstitial")
-        ++s.interstitials_shown;
-      else if (ad.format == "rewarded")
-        ++s.rewarded_shown;
-      else if (ad.format == "appopen")
-        ++s.app_open_shown;
-    }
+    s.interstitials_shown = static_cast<int>(presenter->presentedCount("interstitial"));
+    s.rewarded_shown = static_cast<int>(presenter->presentedCount("rewarded"));
+    s.app_open_shown = static_cast<int>(presenter->presentedCount("appopen"));
   }
-  if (auto* adjust = world.service<sdk::AdjustSdk>())
-    for (const auto& r : adjust->tracked()) s.revenue_usd += r.revenue();
+  if (auto* adjust = world.service<sdk::AdjustSdk>()) {
+    s.revenue_usd = adjust->revenue();
+    s.immersive_revenue_usd = adjust->revenueFrom("tradplus_sdk");
+  }
   if (auto* analytics = world.service<sdk::Analytics>())
     s.analytics_events = static_cast<std::int64_t>(analytics->loggedCount());
   if (auto* inScene = world.service<sdk::GadsmeSdk>())
     s.immersive_impressions = inScene->impressionCount();
-  if (auto* adjust = world.service<sdk::AdjustSdk>())
-    for (const auto& r : adjust->tracked())
-      if (r.source() == "tradplus_sdk") s.immersive_revenue_usd += r.revenue();
   if (auto* notifications = world.service<sdk::LocalNotifications>())
     s.notifications_scheduled = notifications->sentCount();
 

@@ -107,6 +107,7 @@ json::Json RunSimulatedSession(const SimulationSettings& settings, int index) {
     world.dontDestroyOnLoad(probe);
     probe.addComponent<ProgressProbe>().progress = &progress;
     sdk::AdMarketLedger* ledger = world.service<sdk::AdMarketLedger>();
+    if (ledger) ledger->keepRecords(true);
     // The game names a full-screen show's placement in the "ads_show" event it logs right after
     // the show (rewarded) or when the ad has closed (interstitials): it belongs to the latest
     // show still without one.

@@ -37,6 +37,10 @@ AdMarketLedger::Show& AdMarketLedger::show(const std::string& network, const std
   s.format = format;
   s.unit = unit;
   std::tie(s.bestNetwork, s.bestUnit, s.bestRevenue) = bestReady(format, now);
+  if (!keepRecords_) {
+    unkept_ = std::move(s);
+    return unkept_;
+  }
   shows_.push_back(std::move(s));
   return shows_.back();
 }
@@ -59,7 +63,7 @@ void AdMarketLedger::paid(const std::string& network, const std::string& format,
   UnitTally& t = units_[{network, format, unit}];
   ++t.impressions;
   t.revenue += revenue;
-  impressions_.push_back(Impression{gameTime, network, format, unit, revenue});
+  if (keepRecords_) impressions_.push_back(Impression{gameTime, network, format, unit, revenue});
 }
 
 }  // namespace sdk

@@ -10,7 +10,9 @@ namespace sdk {
 
 // What the ad network stand-ins of one world tell about their market: requests and fills per
 // unit, the ads ready at each moment, and every full-screen show with the best ad that was ready
-// then on either network (the ready-best oracle). A service of the world; main thread only.
+// then on either network (the ready-best oracle). The tallies are always kept; the shows and
+// banner impressions one by one only once keepRecords() is on (the simulator's sessions), so a
+// long game's ledger stays the same size. A service of the world; main thread only.
 class AdMarketLedger {
  public:
   struct UnitTally {
@@ -36,6 +38,9 @@ class AdMarketLedger {
     std::string placement;  // filled in by whoever knows it (the simulator)
   };
   using Key = std::tuple<std::string, std::string, std::string>;  // network, format, unit
+
+  // Whether every show and banner impression is kept from now on (off at first).
+  void keepRecords(bool on) { keepRecords_ = on; }
 
   // A load request of a unit and whether it filled.
   void requested(const std::string& network, const std::string& format, const std::string& unit,
@@ -78,6 +83,8 @@ class AdMarketLedger {
   std::vector<Ready> ready_;
   std::vector<Show> shows_;
   std::vector<Impression> impressions_;
+  bool keepRecords_ = false;
+  Show unkept_;  // the one show record handed out while records are not kept
 };
 
 }  // namespace sdk

@@ -17,7 +17,9 @@ HeadlessAdPresenter::~HeadlessAdPresenter() = default;
 
 void HeadlessAdPresenter::present(const AdScreen& ad, std::function<void()> clicked,
                                   Closed closed) {
+  if (presented_.size() == kKept) presented_.pop_front();
   presented_.push_back(ad);
+  ++presentedByFormat_[ad.format];
   auto showing = std::make_shared<Showing>(Showing{std::move(clicked), std::move(closed)});
   current_ = showing;
   const bool watch = ad.user.action == SimulatedUser::Action::Watch;
@@ -40,6 +42,11 @@ void HeadlessAdPresenter::present(const AdScreen& ad, std::function<void()> clic
 void HeadlessAdPresenter::setStrip(const std::string& key, const std::string& /*label*/,
                                    bool visible) {
   strips_[key] = visible;
+}
+
+std::size_t HeadlessAdPresenter::presentedCount(const std::string& format) const {
+  auto it = presentedByFormat_.find(format);
+  return it == presentedByFormat_.end() ? 0 : it->second;
 }
 
 bool HeadlessAdPresenter::stripVisible(const std::string& key) const {

@@ -36,7 +36,7 @@ class Analytics {
   // Called with each event as it is logged (tools that follow a session; may be empty).
   void setObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
 
-  static constexpr std::size_t kKept = 4096;
+  static constexpr std::size_t kKept = 1024;
 
   // The latest events (at most kKept), oldest first.
   const std::deque<Event>& events() const { return events_; }

@@ -11,8 +11,17 @@ engine::json::Json AdjustSdk::toJson(const AdjustAdRevenue& r) {
 }
 
 void AdjustSdk::trackAdRevenue(const AdjustAdRevenue& record) {
+  if (tracked_.size() == kKept) tracked_.pop_front();
   tracked_.push_back(record);
+  ++count_;
+  revenue_ += record.revenue();
+  revenueBySource_[record.source()] += record.revenue();
   if (log_) log_->append("adjust_ad_revenue", toJson(record));
+}
+
+double AdjustSdk::revenueFrom(const std::string& source) const {
+  auto it = revenueBySource_.find(source);
+  return it == revenueBySource_.end() ? 0.0 : it->second;
 }
 
 }  // namespace sdk

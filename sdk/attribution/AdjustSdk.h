@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "engine/util/JsonFwd.h"
 #include "sdk/analytics/EventLog.h"
@@ -9,8 +11,10 @@
 
 namespace sdk {
 
-// Stand-in for the Adjust attribution SDK: tracked ad-revenue records are kept and written to
-// the session's event log as "adjust_ad_revenue" entries. Main thread only.
+// Stand-in for the Adjust attribution SDK: tracked ad-revenue records are written to the
+// session's event log as "adjust_ad_revenue" entries and kept for tests and summaries: the latest
+// kKept in full, and every record counted and summed by source, so a day-long session's record
+// stays the same size. Main thread only.
 class AdjustSdk {
  public:
   // `log` (may be null, must outlive this) receives one "adjust_ad_revenue" line per record.
@@ -19,14 +23,23 @@ class AdjustSdk {
 
   void trackAdRevenue(const AdjustAdRevenue& record);
 
-  // Every record tracked so far, oldest first.
-  const std::vector<AdjustAdRevenue>& tracked() const { return tracked_; }
+  static constexpr std::size_t kKept = 512;
+
+  // The latest records (at most kKept), oldest first.
+  const std::deque<AdjustAdRevenue>& tracked() const { return tracked_; }
+  // Every record tracked so far: how many, and their revenue in all or from one source.
+  std::size_t trackedCount() const { return count_; }
+  double revenue() const { return revenue_; }
+  double revenueFrom(const std::string& source) const;
   // The JSON form written to the event log.
   static engine::json::Json toJson(const AdjustAdRevenue& record);
 
  private:
   EventLog* log_;
-  std::vector<AdjustAdRevenue> tracked_;
+  std::deque<AdjustAdRevenue> tracked_;
+  std::size_t count_ = 0;
+  double revenue_ = 0;
+  std::map<std::string, double> revenueBySource_;
 };
 
 }  // namespace sdk

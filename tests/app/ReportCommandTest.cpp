@@ -133,7 +133,7 @@ TEST(Report, OracleRatioOfATinyHandMadeMarket) {
     return p ? *p : sdk::AdNetworkProfile{};
   };
   engine::World world;
-  world.emplaceService<sdk::AdMarketLedger>();
+  world.emplaceService<sdk::AdMarketLedger>().keepRecords(true);  // as the simulator does
   sdk::HeadlessAdPresenter presenter{world};
   sdk::MaxSdk max(world, profile(R"({"init": {"latency": 0.1}, "defaults": {"bidMean": 6,
       "bidSpread": 0, "loadLatency": 1, "displayFailureRate": 0, "closeAfter": 1,

@@ -128,7 +128,7 @@ namespace {
 class AdMarketWorld : public ::testing::Test {
  protected:
   void make(const std::string& maxProfile, const std::string& admobProfile) {
-    world.emplaceService<AdMarketLedger>();
+    world.emplaceService<AdMarketLedger>().keepRecords(true);
     max = std::make_unique<sdk::MaxSdk>(world, profile(maxProfile), presenter);
     admob = std::make_unique<sdk::AdmobSdk>(world, profile(admobProfile), presenter);
     max->initializeSdk();
@@ -252,7 +252,7 @@ TEST(AdMarket, TheSameSeedGivesTheSameMarket) {
     engine::World world;
     world.random().seed(seed);
     sdk::HeadlessAdPresenter presenter{world};
-    world.emplaceService<AdMarketLedger>();
+    world.emplaceService<AdMarketLedger>().keepRecords(true);
     sdk::MaxSdk max(world, profile(R"({"init": {"latency": 0.1}, "defaults": {"bidMean": 5,
         "bidSpread": 0.8, "baseFill": 0.7, "floor": 3, "loadLatency": 1, "latencyJitter": 0.5,
         "closeAfter": 0.5, "user": {"seconds": 0.5}}})"),
@@ -273,4 +273,24 @@ TEST(AdMarket, TheSameSeedGivesTheSameMarket) {
   EXPECT_GT(a.size(), 5u);
   EXPECT_EQ(a, run(11));
   EXPECT_NE(a, run(12));
+}
+
+// Outside the simulator the ledger keeps its tallies only, so a long game does not grow it.
+TEST(AdMarket, TheLedgerKeepsShowsOnlyWhenAsked) {
+  for (bool keep : {false, true}) {
+    AdMarketLedger ledger;
+    ledger.keepRecords(keep);
+    for (int i = 0; i < 3; ++i) {
+      auto& show = ledger.show("max", "interstitial", "unit", i, i);
+      ledger.displayed(show, 0.01);
+    }
+    ledger.failed(ledger.show("max", "interstitial", "unit", 4, 4), "expired");
+    ledger.paid("admob", "banner", "strip", 0.001, 5);
+    const auto& tally = ledger.units().at({"max", "interstitial", "unit"});
+    EXPECT_EQ(tally.impressions, 3) << keep;
+    EXPECT_DOUBLE_EQ(tally.revenue, 0.03) << keep;
+    EXPECT_EQ(ledger.units().at({"admob", "banner", "strip"}).impressions, 1) << keep;
+    EXPECT_EQ(ledger.shows().size(), keep ? 4u : 0u);
+    EXPECT_EQ(ledger.impressions().size(), keep ? 1u : 0u);
+  }
 }
