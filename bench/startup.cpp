@@ -1,7 +1,8 @@
 // Start-up work: from a fresh GameApp (content read, services wired, loading scene started) to
 // the first frame of the game scene, stepping 60 frames a second of simulated time as a
 // headless session does, with the store in a fresh data folder. The frames the loading scene
-// waits through cost little; the game scene's build is most of it.
+// waits through cost little; the game scene's build is most of it. Arg 0 loads the navigation
+// meshes the build baked; arg 1 finds none (an empty folder) and builds every one: the cold path.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +19,9 @@ namespace {
 void BM_StartUpToGameScene(benchmark::State& state) {
   const auto data =
       std::filesystem::temp_directory_path() / ("tide_bench_startup_" + std::to_string(::getpid()));
+  const auto noMeshes = data.string() + "_no_meshes";
+  std::filesystem::create_directories(noMeshes);
+  const bool cold = state.range(0) == 1;
   int frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -26,6 +30,7 @@ void BM_StartUpToGameScene(benchmark::State& state) {
     c.headless = true;
     c.dataDir = data.string();
     c.contentDir = std::string(TIDE_SOURCE_DIR) + "/content";
+    if (cold) c.bakedNavigation = noMeshes;
     state.ResumeTiming();
     {
       GameApp app(c);
@@ -46,9 +51,10 @@ void BM_StartUpToGameScene(benchmark::State& state) {
     state.ResumeTiming();
   }
   std::filesystem::remove_all(data);
+  std::filesystem::remove_all(noMeshes);
   state.counters["frames"] = frames;
 }
-BENCHMARK(BM_StartUpToGameScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_StartUpToGameScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

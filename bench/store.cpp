@@ -97,5 +97,19 @@ void BM_FlushAfter100Writes(benchmark::State& state) {
 }
 BENCHMARK(BM_FlushAfter100Writes)->Unit(benchmark::kMicrosecond);
 
+// What a pause costs: the journal synced once (and folded passively now and then).
+void BM_SyncAfter100Writes(benchmark::State& state) {
+  TempStore t;
+  int i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int k = 0; k < 100; ++k) t.store->setInt("Cups", ++i);
+    state.ResumeTiming();
+    t.store->sync();
+  }
+  state.counters["journal_syncs"] = static_cast<double>(t.store->journalSyncs());
+}
+BENCHMARK(BM_SyncAfter100Writes)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 BENCHMARK_MAIN();
