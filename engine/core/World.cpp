@@ -286,6 +286,7 @@ void World::sweepDestroyed() {
       std::erase(p->children_, &o->transform_);
   }
   std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+  ++structureVersion_;  // what a cached lookup found may be gone
 }
 
 void World::destroySceneObjects(int /*sceneIndex*/) {

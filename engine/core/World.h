@@ -113,8 +113,8 @@ class World {
   T* service() const;
 
   bool inFrame() const { return inFrame_; }
-  // Changes whenever a component is added or an object re-parented, so a cached lookup up or
-  // down the object tree can tell it may be out of date.
+  // Changes whenever a component is added, an object re-parented or anything destroyed is
+  // swept away, so a cached lookup up or down the object tree can tell it may be out of date.
   std::uint64_t structureVersion() const { return structureVersion_; }
   // True while the world is being destroyed (hooks still run, game events should not).
   bool tearingDown() const { return tearingDown_; }

@@ -74,8 +74,13 @@ void GadsmeSdk::frameStep(engine::World& world) {
     const glm::vec2 s = ui->screenSize();
     if (s.x > 0 && s.y > 0) aspect = s.x / s.y;
   }
-  for (GadsmePlacement* p : world.findObjectsOfType<GadsmePlacement>())
-    if (p->isActiveAndEnabled()) step(*p, covered, aspect, dt);
+  // Searching every object's components each frame was most of a headless frame's cost.
+  if (placementsVersion_ != world.structureVersion()) {
+    placements_ = world.findObjectsOfType<GadsmePlacement>(true);
+    placementsVersion_ = world.structureVersion();
+  }
+  for (GadsmePlacement* p : placements_)
+    if (!p->gameObject().destroyed() && p->isActiveAndEnabled()) step(*p, covered, aspect, dt);
   stepAudio();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,9 @@ class GadsmeSdk : public engine::System {
   bool initialized_ = false;
   double now_ = 0;
   long long frame_ = 0;
+  // The world's placements (active or not), found again only when the object tree changed.
+  std::vector<GadsmePlacement*> placements_;
+  std::uint64_t placementsVersion_ = ~std::uint64_t{0};
   int impressions_ = 0, contents_ = 0, audioFinished_ = 0;
   std::vector<std::shared_ptr<const engine::TextureArt>> art_;  // posters, one per creative
 

@@ -215,6 +215,31 @@ TEST(GadsmeSdk, AudioAdsRunOnTheirOwnTimer) {
   EXPECT_EQ(events, (std::vector<std::string>{"load", "ready", "play", "done"}));
 }
 
+// The SDK keeps the placements it found between frames: one added later is found, one whose
+// object is destroyed (or made inactive) is no longer looked at, and one re-enabled is again.
+TEST(GadsmeSdk, PlacementsAddedLaterAreFoundAndDestroyedOnesDropped) {
+  InSceneWorld s;
+  s.untilShowing();
+  auto& later = s.world.createObject("LaterSurface");
+  auto& second = later.addComponent<sdk::GadsmePlacement>();
+  second.placementId = "later";
+  s.run(0.1);
+  EXPECT_EQ(second.state(), sdk::GadsmePlacement::State::Showing);
+
+  s.surfaceObject->setActive(false);
+  s.run(0.1);
+  EXPECT_FLOAT_EQ(s.placement->screenFraction(), 1.0f) << "an inactive placement is not looked at";
+  s.surfaceObject->setActive(true);
+  s.lookAway();
+  s.run(0.1);
+  EXPECT_FLOAT_EQ(s.placement->screenFraction(), 0.0f) << "looked at again once active";
+
+  s.world.destroy(later);
+  s.camera->transform().setEulerAngles({0, 0, 0});
+  s.run(0.5);  // would step a freed placement if the kept list outlived the sweep
+  EXPECT_FLOAT_EQ(s.placement->screenFraction(), 1.0f);
+}
+
 TEST(GadsmeProfile, ReadsItsMembersAndHoldsValuesToTheirRange) {
   auto p = sdk::GadsmeProfile::FromJson(
       R"({"fillRate": 3, "netRevenueUsd": 0.004, "currencies": [{"code": "GBP", "weight": 2}],
