@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/camera/Camera.h"
@@ -17,7 +18,7 @@
 namespace {
 
 struct ManagerWorld {
-  ManagerWorld() : sdk(world, sdk::GadsmeProfile{}) {
+  ManagerWorld() {
     world.setService<sdk::Analytics>(&analytics);
     world.setService<sdk::AdjustSdk>(&adjust);
     world.setService<sdk::GadsmeSdk>(&sdk);
@@ -28,8 +29,11 @@ struct ManagerWorld {
   ~ManagerWorld() { world.shutdown(); }
   sdk::Analytics analytics;
   sdk::AdjustSdk adjust;
+  // Held before the world, made after it: the SDK outlives the game's objects, as in the game,
+  // so the manager's teardown takes its handlers off a live SDK.
+  std::optional<sdk::GadsmeSdk> sdkHolder;
   engine::World world;
-  sdk::GadsmeSdk sdk;
+  sdk::GadsmeSdk& sdk = sdkHolder.emplace(world, sdk::GadsmeProfile{});
   GadsmeManager* manager = nullptr;
 };
 
