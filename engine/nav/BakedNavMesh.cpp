@@ -1,6 +1,11 @@
 #include "engine/nav/BakedNavMesh.h"
 
+#if __has_include(<DetourNavMesh.h>)
 #include <DetourNavMesh.h>
+#else
+// A build without Detour (WebAssembly) reads no mesh, but hashes as the native one does.
+constexpr int DT_NAVMESH_VERSION = 7;
+#endif
 
 #include <bit>
 #include <cstdio>

@@ -28,6 +28,13 @@ bool NavMesh::build(const std::vector<NavBox>&, const NavBuildSettings&, Log& lo
   return false;
 }
 
+bool NavMesh::load(std::vector<unsigned char>, const NavBuildSettings&, Log& log) {
+  log.warning("No navigation mesh: this build has no Detour to read one");
+  return false;
+}
+
+const std::vector<unsigned char>& NavMesh::data() const { return impl_->none; }
+
 bool NavMesh::findPath(const glm::vec3&, const glm::vec3&, std::vector<glm::vec3>& corners) const {
   corners.clear();
   return false;
