@@ -17,11 +17,13 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiEventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/util/Json.h"
 #include "game/ads/mediation/AdsControl.h"
 #include "game/startup/InitRemoteOrlAds.h"
 #include "game/startup/LoadingSceneBuilder.h"
+#include "game/services/ScalerBG.h"
 #include "sdk/ads/AdmobSdk.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/ads/MaxSdk.h"
@@ -233,6 +235,31 @@ TEST(Startup, BarSettlesAtNinetyUntilTheGameSceneHasLoadedThenClimbsToAHundred) 
 }
 
 // The tip cycle on its own: a loading screen with no start-up to run.
+// The background, with the sea drawn on it, grows on screens wider than 16:9 so that no edge
+// shows; on 16:9 it keeps its size.
+TEST(Startup, TheBackgroundAndItsSeaCoverScreensWiderThanSixteenByNine) {
+  struct Case {
+    glm::vec2 screen;
+    float scale;
+  };
+  for (const Case& c : {Case{{2400, 1080}, 1.25f}, Case{{1920, 1080}, 1.0f}}) {
+    SCOPED_TRACE(c.screen.x);
+    Startup s({}, 1.0);
+    auto* events = s.world.system<engine::UiEventSystem>();
+    if (!events) events = &s.world.addSystem<engine::UiEventSystem>(s.world);
+    events->setScreenSize(c.screen);
+    s.world.step(kFrame);
+    auto* scaler = s.world.findObjectOfType<ScalerBG>();
+    ASSERT_NE(scaler, nullptr);
+    EXPECT_EQ(scaler->gameObject().name(), "Background");
+    EXPECT_NEAR(scaler->transform().localScale().x, c.scale, 1e-4f);
+    bool seaOnIt = false;
+    for (const engine::Transform* t : scaler->transform().children())
+      seaOnIt = seaOnIt || t->gameObject().name() == "Sea";
+    EXPECT_TRUE(seaOnIt) << "the sea grows with the background";
+  }
+}
+
 struct Tips {
   explicit Tips(std::vector<std::string> tips) {
     world.addSystem<engine::TweenSystem>(world);
