@@ -25,7 +25,7 @@ struct ManagerWorld {
     manager = &world.createObject("AdsManager").addComponent<GadsmeManager>();
     world.step(1.0 / 60);
   }
-  // The SDK is built on the world, so it goes first: tear the objects down while it stands.
+  // The game's objects go first, as the game's own teardown does.
   ~ManagerWorld() { world.shutdown(); }
   sdk::Analytics analytics;
   sdk::AdjustSdk adjust;
