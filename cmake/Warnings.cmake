@@ -53,6 +53,12 @@ function(tide_test_suite name folder)
     # (Node 20's fetch cannot load the .wasm by path: Emscripten falls back to reading it.)
     add_test(NAME ${name} COMMAND node --no-experimental-fetch ${CMAKE_CURRENT_BINARY_DIR}/${name}.js)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Sanitized Debug code runs the long sessions about ten times slower: give them room there
+    # rather than shortening what they play.
+    set(_timeout 300)
+    if(TIDE_SANITIZE)
+      set(_timeout 1200)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${_timeout})
   endif()
 endfunction()
