@@ -8,10 +8,11 @@ if(NOT EXISTS "${TIDE_WEB_DEPS}/include/nlohmann/json.hpp" OR
   message(FATAL_ERROR "TIDE_WEB_DEPS (${TIDE_WEB_DEPS}) lacks the headers or SQLite: run scripts/web.sh")
 endif()
 
-# Exceptions are caught, coroutines transfer with tail calls (both at compile and link).
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine
+# Exceptions are caught (WebAssembly's own: smaller and faster than through JavaScript), coroutines
+# transfer with tail calls (both at compile and link).
+add_compile_options(-fwasm-exceptions -mtail-call -Wno-deprecated-experimental-coroutine
   -isystem ${CMAKE_SOURCE_DIR}/platform/web/shim)
-add_link_options(-fexceptions -mtail-call)
+add_link_options(-fwasm-exceptions -mtail-call)
 
 add_library(tide_web_headers INTERFACE)
 target_include_directories(tide_web_headers SYSTEM INTERFACE ${TIDE_WEB_DEPS}/include)
