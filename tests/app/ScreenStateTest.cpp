@@ -1,0 +1,64 @@
+// Each screen a screenshot can ask for comes up on the default game scene the way a player
+// brings it up, and stays up for the frames that follow.
+
+#include "app/ScreenState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "game/economy/PetsControl.h"
+#include "game/ui/PetInventory.h"
+#include "game/ui/PopupSetting.h"
+#include "tests/app/ReadyGameApp.h"
+
+namespace {
+
+class ScreenStateTest : public ReadyGameApp, public ::testing::WithParamInterface<const char*> {
+ protected:
+  bool Shown(const std::string& name) {
+    engine::GameObject* o = world().find(name);
+    return o && o->activeInHierarchy();
+  }
+};
+
+TEST_P(ScreenStateTest, ComesUpAndStays) {
+  Start();
+  const std::string screen = GetParam();
+  ASSERT_TRUE(ScreenState::gameReady(world()));
+  std::string why;
+  ASSERT_TRUE(ScreenState::enter(world(), screen, &why)) << why;
+  Seconds(2.5);  // as long as a screenshot's frames run, the reveal included
+  if (screen == "shop") {
+    EXPECT_TRUE(Shown("PetShop"));
+  } else if (screen == "claim") {
+    EXPECT_TRUE(Shown("PopupClaim"));
+    EXPECT_TRUE(Shown("After")) << "the pet revealed";
+    EXPECT_FALSE(Shown("PetShop"));
+  } else if (screen == "inventory") {
+    auto* panel = world().findObjectOfType<PetInventory>(true);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsOpen());
+    EXPECT_EQ(PetsControl::instance->usingPetsInstance.size(), 5u) << "the best five follow";
+  } else if (screen == "settings") {
+    auto* popup = world().findObjectOfType<PopupSetting>(true);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsOpen());
+  } else if (screen == "died") {
+    EXPECT_TRUE(Shown("PopupDied"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenStateTest,
+                         ::testing::Values("shop", "claim", "inventory", "settings", "died"));
+
+TEST(ScreenState, AnUnknownScreenIsRefusedWithItsName) {
+  EXPECT_FALSE(ScreenState::known("lobby"));
+  engine::World world;
+  std::string why;
+  EXPECT_FALSE(ScreenState::enter(world, "lobby", &why));
+  EXPECT_NE(why.find("lobby"), std::string::npos) << why;
+}
+
+}  // namespace
