@@ -189,3 +189,24 @@ TEST_F(LifeCycle, ClimbingSetsTheFlagsThatThePointsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a body's model shows: standing, in the air after a jump, standing again after landing.
+TEST_F(LifeCycle, TheModelTakesTheJumpPoseInTheAirAndStandsOnLanding) {
+  Character& body = scene.Player();
+  scene.Catalogue();
+  scene.Step(10);
+  ASSERT_NE(AnimatorOf(body), nullptr);
+  EXPECT_EQ(AnimatorOf(body)->currentState(), "idle");
+  body.body()->setMovementAction({0, 0, 0}, true);
+  scene.Step(3);
+  ASSERT_FALSE(body.body()->isGrounded());
+  EXPECT_EQ(AnimatorOf(body)->currentState(), "jump");
+  body.body()->setMovementAction({0, 0, 0}, false);
+  scene.Seconds(1.5);
+  ASSERT_TRUE(body.body()->isGrounded());
+  EXPECT_EQ(AnimatorOf(body)->currentState(), "idle");
+}
+
+}  // namespace
