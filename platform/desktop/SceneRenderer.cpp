@@ -36,8 +36,8 @@ out vec4 vColor;
 out float vDepth;
 out vec3 vUv;
 out vec3 vLocal;
-out vec3 vHalf;
-out float vPattern;
+flat out vec3 vHalf;  // one value per shape: nothing to interpolate
+flat out float vPattern;
 void main() {
   mat4 model = mat4(aM0, aM1, aM2, aM3);
   vec4 world = model * vec4(aPos, 1.0);
@@ -74,8 +74,8 @@ in vec4 vColor;
 in float vDepth;
 in vec3 vUv;
 in vec3 vLocal;
-in vec3 vHalf;
-in float vPattern;
+flat in vec3 vHalf;
+flat in float vPattern;
 uniform vec3 uFogColor;
 uniform highp sampler2DArray uTextures;
 out vec4 fragColor;
