@@ -82,15 +82,19 @@ out vec4 fragColor;
 void main() {
   float fog = clamp((vDepth - 50.0) / 230.0, 0.0, 0.9);
   vec3 color = vColor.rgb * texture(uTextures, vUv).rgb;
-  vec3 d = vHalf - abs(vLocal);
-  // The smallest distance is to the face itself; the middle one is to its nearest edge.
-  float middle = d.x + d.y + d.z - min(d.x, min(d.y, d.z)) - max(d.x, max(d.y, d.z));
-  float edge = mix(0.68, 1.0, smoothstep(0.03, 0.14, middle));
-  color *= mix(1.0, edge, step(0.5, vPattern) * step(vPattern, 4.5));
+#ifdef TRANSLUCENT
   // Water (5): foam along the top of the volume, whiter and more opaque towards the crest.
   float foam = step(4.5, vPattern) * smoothstep(0.45, 0.0, vHalf.y - vLocal.y);
   color = mix(color, vec3(0.95, 0.98, 1.0), 0.85 * foam);
   fragColor = vec4(mix(color, uFogColor, fog), mix(vColor.a, 0.95, foam));
+#else
+  vec3 d = vHalf - abs(vLocal);
+  // The smallest distance is to the face itself; the middle one is to its nearest edge.
+  float middle = d.x + d.y + d.z - min(d.x, min(d.y, d.z)) - max(d.x, max(d.y, d.z));
+  float edge = mix(0.68, 1.0, smoothstep(0.03, 0.14, middle));
+  color *= mix(1.0, edge, step(0.5, vPattern));
+  fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+#endif
 }
 )";
 
@@ -270,6 +274,7 @@ SceneRenderer::~SceneRenderer() {
   if (instanceVbo_) gl_.DeleteBuffers(1, &instanceVbo_);
   if (textures_) gl_.DeleteTextures(1, &textures_);
   if (program_) gl_.DeleteProgram(program_);
+  if (translucentProgram_) gl_.DeleteProgram(translucentProgram_);
   if (skyProgram_) gl_.DeleteProgram(skyProgram_);
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
 }
@@ -279,11 +284,9 @@ bool SceneRenderer::init(bool gles, std::string* error) {
   std::string fs = std::string(shaderHeader(gles)) + kFragment;
   program_ = buildProgram(gl_, vs.c_str(), fs.c_str(), error);
   if (!program_) return false;
-  uViewProj_ = gl_.GetUniformLocation(program_, "uViewProj");
-  uLightDir_ = gl_.GetUniformLocation(program_, "uLightDir");
-  uCamera_ = gl_.GetUniformLocation(program_, "uCamera");
-  uFogColor_ = gl_.GetUniformLocation(program_, "uFogColor");
-  uViewForward_ = gl_.GetUniformLocation(program_, "uViewForward");
+  std::string waterFs = std::string(shaderHeader(gles)) + "#define TRANSLUCENT\n" + kFragment;
+  translucentProgram_ = buildProgram(gl_, vs.c_str(), waterFs.c_str(), error);
+  if (!translucentProgram_) return false;
   std::string skyVs = std::string(shaderHeader(gles)) + kSkyVertex;
   std::string skyFs = std::string(shaderHeader(gles)) + kSkyFragment;
   skyProgram_ = buildProgram(gl_, skyVs.c_str(), skyFs.c_str(), error);
@@ -320,8 +323,10 @@ bool SceneRenderer::init(bool gles, std::string* error) {
     gl_.TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, p, kTextureWidth, kTextureHeight, 1, GL_RGBA,
                       GL_UNSIGNED_BYTE, pixels.data());
   }
-  gl_.UseProgram(program_);
-  gl_.Uniform1i(gl_.GetUniformLocation(program_, "uTextures"), 0);
+  for (GLuint p : {program_, translucentProgram_}) {
+    gl_.UseProgram(p);
+    gl_.Uniform1i(gl_.GetUniformLocation(p, "uTextures"), 0);
+  }
   gl_.UseProgram(0);
   return true;
 }
@@ -469,14 +474,18 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
   glm::vec3 light = glm::normalize(glm::vec3(0.35f, -1.0f, 0.25f));
   glm::vec3 fog = kHorizon;
   glm::vec3 forward(view[0][2], view[1][2], view[2][2]);
-  gl_.UseProgram(program_);
+  auto useProgram = [&](GLuint p) {
+    gl_.UseProgram(p);
+    gl_.UniformMatrix4fv(gl_.GetUniformLocation(p, "uViewProj"), 1, GL_FALSE,
+                         glm::value_ptr(viewProj));
+    gl_.Uniform3fv(gl_.GetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(light));
+    gl_.Uniform3fv(gl_.GetUniformLocation(p, "uCamera"), 1, glm::value_ptr(cameraPosition));
+    gl_.Uniform3fv(gl_.GetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(fog));
+    gl_.Uniform3fv(gl_.GetUniformLocation(p, "uViewForward"), 1, glm::value_ptr(forward));
+  };
+  useProgram(program_);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D_ARRAY, textures_);
-  gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-  gl_.Uniform3fv(uLightDir_, 1, glm::value_ptr(light));
-  gl_.Uniform3fv(uCamera_, 1, glm::value_ptr(cameraPosition));
-  gl_.Uniform3fv(uFogColor_, 1, glm::value_ptr(fog));
-  gl_.Uniform3fv(uViewForward_, 1, glm::value_ptr(forward));
   gl_.Enable(GL_DEPTH_TEST);
   gl_.Disable(GL_BLEND);
   // Outward faces wind counter-clockwise in the game's right-handed sense, which the
@@ -512,7 +521,7 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
   gl_.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   gl_.DepthMask(GL_TRUE);
   gl_.DepthFunc(GL_LESS);
-  gl_.UseProgram(program_);
+  useProgram(translucentProgram_);
 
   std::sort(translucent_.begin(), translucent_.end(),
             [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });

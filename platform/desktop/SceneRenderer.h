@@ -55,9 +55,8 @@ class SceneRenderer {
   void addBlobShadows(engine::World& world, const glm::vec3& cameraPosition);
 
   const GlApi& gl_;
-  GLuint program_ = 0;
+  GLuint program_ = 0, translucentProgram_ = 0;
   GLuint instanceVbo_ = 0;
-  GLint uViewProj_ = -1, uLightDir_ = -1, uCamera_ = -1, uFogColor_ = -1, uViewForward_ = -1;
   GLuint skyProgram_ = 0, skyVao_ = 0;
   GLint uSkyHorizonY_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1;
   Mesh meshes_[4];
