@@ -101,7 +101,8 @@ CharacterModel& CharacterModel::Build(engine::GameObject& body, glm::vec4 color)
   // A visor on the front: which way a runner faces shows from afar.
   auto& visor = world.createObject("Visor", &model.transform());
   visor.transform().setLocalPosition({0, 1.32f, 0.3f});
-  visor.addComponent<engine::ShapeRenderer>(engine::Shape::Sphere, glm::vec3(0.56f, 0.3f, 0.3f),
+  // A box: a sphere costs a software renderer fifteen times the triangles.
+  visor.addComponent<engine::ShapeRenderer>(engine::Shape::Box, glm::vec3(0.5f, 0.24f, 0.2f),
                                             glm::vec4(0.72f, 0.9f, 1.0f, 1));
 
   auto& animator = model.addComponent<engine::Animator>();

@@ -81,12 +81,14 @@ uniform highp sampler2DArray uTextures;
 out vec4 fragColor;
 void main() {
   float fog = clamp((vDepth - 50.0) / 230.0, 0.0, 0.9);
-  vec3 color = vColor.rgb * texture(uTextures, vUv).rgb;
+  vec4 tex = texture(uTextures, vUv);
+  vec3 color = vColor.rgb * tex.rgb;
 #ifdef TRANSLUCENT
   // Water (5): foam along the top of the volume, whiter and more opaque towards the crest.
   float foam = step(4.5, vPattern) * smoothstep(0.45, 0.0, vHalf.y - vLocal.y);
   color = mix(color, vec3(0.95, 0.98, 1.0), 0.85 * foam);
-  fragColor = vec4(mix(color, uFogColor, fog), mix(vColor.a, 0.95, foam));
+  // The texture's alpha shapes translucent ones (the blob shadows' soft discs).
+  fragColor = vec4(mix(color, uFogColor, fog), mix(vColor.a, 0.95, foam) * tex.a);
 #else
   vec3 d = vHalf - abs(vLocal);
   // The smallest distance is to the face itself; the middle one is to its nearest edge.
@@ -217,8 +219,24 @@ float patternOf(const std::string& tag) {
   return 0;
 }
 
-// Layers 1 to kPatterns hold the surface patterns; painted textures take the ones above.
-constexpr int kPatterns = 4;
+// Layers 1 to kPatterns hold the surface patterns, the next one the blob shadow's soft disc;
+// painted textures take the ones above.
+constexpr int kPatterns = 4, kBlobLayer = kPatterns + 1, kFirstPainted = kBlobLayer + 1;
+
+// White, its alpha falling from the centre to nothing at the edge of the square.
+std::vector<std::uint8_t> paintBlob() {
+  const int w = kTextureWidth, h = kTextureHeight;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 255);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / w * 2 - 1;
+      const float v = (static_cast<float>(y) + 0.5f) / h * 2 - 1;
+      const float d = std::min(1.0f, std::sqrt(u * u + v * v));
+      const float a = std::pow(1.0f - d, 1.4f);
+      px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = static_cast<std::uint8_t>(a * 255.0f);
+    }
+  return px;
+}
 
 // A repeating surface pattern, light grey to white so that it shades the shape's colour.
 std::vector<std::uint8_t> paintPattern(int pattern) {
@@ -308,9 +326,10 @@ bool SceneRenderer::init(bool gles, std::string* error) {
       static_cast<std::size_t>(kTextureWidth) * kTextureHeight * kTextureLayers * 4, 255);
   gl_.TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureWidth, kTextureHeight, kTextureLayers, 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-  // Mipmapped: water and posters seen at a slant or from afar would shimmer in stripes.
-  gl_.GenerateMipmap(GL_TEXTURE_2D_ARRAY);
-  gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Mipmapped: water and posters seen at a slant or from afar would shimmer in stripes. One
+  // level a pixel (not a blend of two): a software renderer pays for every fetch, and the
+  // patterns cover most of the screen.
+  gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -323,6 +342,11 @@ bool SceneRenderer::init(bool gles, std::string* error) {
     gl_.TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, p, kTextureWidth, kTextureHeight, 1, GL_RGBA,
                       GL_UNSIGNED_BYTE, pixels.data());
   }
+  layers_[kBlobLayer].key = "<blob>";
+  const std::vector<std::uint8_t> blob = paintBlob();
+  gl_.TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, kBlobLayer, kTextureWidth, kTextureHeight, 1,
+                    GL_RGBA, GL_UNSIGNED_BYTE, blob.data());
+  gl_.GenerateMipmap(GL_TEXTURE_2D_ARRAY);
   for (GLuint p : {program_, translucentProgram_}) {
     gl_.UseProgram(p);
     gl_.Uniform1i(gl_.GetUniformLocation(p, "uTextures"), 0);
@@ -337,8 +361,8 @@ float SceneRenderer::layerFor(const engine::TextureArt& art) {
     layers_[static_cast<std::size_t>(it->second)].used = frame_;
     return static_cast<float>(it->second);
   }
-  int pick = kPatterns + 1;
-  for (int i = kPatterns + 2; i < kTextureLayers; ++i)
+  int pick = kFirstPainted;
+  for (int i = kFirstPainted + 1; i < kTextureLayers; ++i)
     if (layers_[static_cast<std::size_t>(i)].used < layers_[static_cast<std::size_t>(pick)].used)
       pick = i;
   Layer& layer = layers_[static_cast<std::size_t>(pick)];
@@ -406,7 +430,7 @@ void SceneRenderer::drawBatch(const Mesh& mesh, const std::vector<Instance>& ite
 
 void SceneRenderer::addBlobShadows(engine::World& world, const glm::vec3& cameraPosition) {
   // A soft dark disc on the ground under every character, smaller and fainter the higher it
-  // is, so that a jump's height reads. Two discs make the edge soft.
+  // is, so that a jump's height reads: one flat quad with the blob layer's round alpha.
   auto* physics = world.system<engine::PhysicsWorld>();
   if (!physics) return;
   for (engine::CharacterBody* b : world.findObjectsOfType<engine::CharacterBody>()) {
@@ -416,16 +440,14 @@ void SceneRenderer::addBlobShadows(engine::World& world, const glm::vec3& camera
     if (!physics->groundBelow(feet + glm::vec3(0, 0.05f, 0), 30.0f, ground)) continue;
     const float rise = std::max(0.0f, feet.y - ground);
     const float k = std::clamp(1.0f - rise / 10.0f, 0.35f, 1.0f);
-    for (int ring = 0; ring < 2; ++ring) {
-      const float r = b->radius * (ring == 0 ? 3.0f : 2.1f) * k;
-      glm::mat4 model =
-          glm::translate(glm::mat4(1.0f), {feet.x, ground + 0.03f + 0.01f * ring, feet.z});
-      model = glm::scale(model, {r, 0.02f, r});
-      Instance inst{model, {0, 0, 0, 0.22f * k}, glm::vec4(0.0f)};
-      const glm::vec3 c(model[3]);
-      translucent_.push_back({glm::dot(c - cameraPosition, c - cameraPosition) + 0.01f * ring,
-                              static_cast<int>(engine::Shape::Sphere), inst});
-    }
+    const float size = b->radius * 6.0f * k;
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), {feet.x, ground + 0.03f, feet.z});
+    model = glm::rotate(model, glm::radians(90.0f), {1, 0, 0});
+    model = glm::scale(model, {size, size, 1});
+    Instance inst{model, {0, 0, 0, 0.5f * k}, {0, 0, static_cast<float>(kBlobLayer), 0}};
+    const glm::vec3 c(model[3]);
+    translucent_.push_back({glm::dot(c - cameraPosition, c - cameraPosition),
+                            static_cast<int>(engine::Shape::Quad), inst});
   }
 }
 
