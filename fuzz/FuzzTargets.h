@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/util/Json.h"
 #include "game/ads/mediation/DataAdsMediationConfig.h"
 #include "game/ads/mediation/NativeConfigRemote.h"
 #include "game/ads/mediation/StructID.h"

@@ -8,6 +8,7 @@
 
 #include "app/SimulatedSession.h"
 #include "engine/core/World.h"
+#include "engine/util/Json.h"
 #include "sdk/ads/AdMarketLedger.h"
 #include "sdk/ads/AdmobInterstitialAd.h"
 #include "sdk/ads/AdmobSdk.h"

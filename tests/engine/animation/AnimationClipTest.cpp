@@ -5,6 +5,7 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/Transform.h"
+#include "engine/util/Json.h"
 
 using engine::AnimatedProperty;
 using engine::AnimationClip;

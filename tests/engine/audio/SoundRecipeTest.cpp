@@ -1,4 +1,5 @@
 #include "engine/audio/SoundRecipe.h"
+#include "engine/util/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/util/Json.h"
 #include "tests/game/ads/AdsTestWorld.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "engine/util/Json.h"
 #include "game/content/SceneContentLoader.h"
 
 #include <gtest/gtest.h>

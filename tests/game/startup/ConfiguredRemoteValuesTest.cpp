@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/util/Json.h"
 #include "game/ads/mediation/DataAdsMediationConfig.h"
 #include "game/ads/mediation/NativeConfigRemote.h"
 #include "tests/support/TempFolder.h"

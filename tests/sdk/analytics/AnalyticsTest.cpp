@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/util/Json.h"
 #include "sdk/analytics/EventLog.h"
 #include "tests/support/TempFolder.h"
 

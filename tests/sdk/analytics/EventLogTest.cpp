@@ -1,4 +1,5 @@
 #include "sdk/analytics/EventLog.h"
+#include "engine/util/Json.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/util/Json.h"
 #include "sdk/remote/RemoteConfigProfile.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/util/Json.h"
 #include "game/ads/mediation/NativeConfigRemote.h"
 
 namespace {
