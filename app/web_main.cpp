@@ -41,6 +41,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tide_web_start() {
   CommandLine options;
   options.contentDir = "/content";
   options.dataDir = "/data";
+  options.bakedNavigation = "/navmesh";  // the native build's, preloaded with the content
   const double seed = tide_seed_in_address();
   if (seed >= 0) {
     options.seed = static_cast<std::uint64_t>(seed);

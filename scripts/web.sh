@@ -57,8 +57,16 @@ if [ ! -s "$deps/sqlite/sqlite3.c" ]; then
   rm -rf "$tmp"
 fi
 
+# The navigation meshes come from the native build, which has Recast to bake them.
+if [ -f "$root/build/CMakeCache.txt" ]; then
+  cmake --build "$root/build" --target tide_navmesh -j"$jobs" >/dev/null
+else
+  "$root/scripts/setup.sh" "$root/build"
+fi
+navmesh="$root/build/share/tiderunner/navmesh"
+
 emcmake cmake -S "$root" -B "$out/tree" -DCMAKE_BUILD_TYPE=Release -DTIDE_BUILD_DESKTOP=OFF \
-  -DTIDE_BUILD_BENCH=OFF -DTIDE_WEB_DEPS="$deps" ${TIDE_WEB_CMAKE_ARGS:-} >/dev/null
+  -DTIDE_BUILD_BENCH=OFF -DTIDE_WEB_DEPS="$deps" -DTIDE_WEB_NAVMESH="$navmesh" ${TIDE_WEB_CMAKE_ARGS:-} >/dev/null
 cmake --build "$out/tree" -j"$jobs"
 
 page="$out/tree/page"
