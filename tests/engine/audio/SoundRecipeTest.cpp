@@ -1,9 +1,10 @@
 #include "engine/audio/SoundRecipe.h"
-#include "engine/util/Json.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "engine/util/Json.h"
 
 TEST(SoundRecipes, TheShippedCatalogueParsesAndEverySoundHasSamples) {
   std::ifstream in(std::string(TIDE_SOURCE_DIR) + "/content/audio/sounds.json");

@@ -1,4 +1,3 @@
-#include "engine/util/Json.h"
 #include "game/content/SceneContentLoader.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,8 @@
 #include <functional>
 #include <ostream>
 #include <sstream>
+
+#include "engine/util/Json.h"
 
 using content::SceneContent;
 using content::SceneContentLoader;

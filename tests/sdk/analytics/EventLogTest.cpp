@@ -1,6 +1,4 @@
 #include "sdk/analytics/EventLog.h"
-#include "engine/util/Json.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +7,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "engine/util/Json.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

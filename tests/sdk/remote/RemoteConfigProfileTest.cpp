@@ -1,7 +1,8 @@
-#include "engine/util/Json.h"
 #include "sdk/remote/RemoteConfigProfile.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/util/Json.h"
 
 namespace {
 
