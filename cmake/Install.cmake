@@ -55,7 +55,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The libraries the binaries link, read off them by dpkg-shlibdeps; the GL drivers are loaded at
 # run time, so they are declared by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The font is the system's (content/fonts links to it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 if(TIDE_BUILD_DESKTOP)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libegl1, libgl1-mesa-dri")
 endif()
 include(CPack)

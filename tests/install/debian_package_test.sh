@@ -31,6 +31,7 @@ grep -q '^Exec=tiderun$' "$scratch/root/usr/share/applications/tiderunner.deskto
 depends="$(dpkg-deb -f "$deb" Depends)"
 # (No pipe here may end early: under pipefail a writer killed by SIGPIPE fails the whole line.)
 declared() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -Fx "$1" >/dev/null; }
+declared fonts-dejavu-core || fail "Depends does not name fonts-dejavu-core, whose font the game draws with"
 # Each shared library the binary needs comes from a package the control file names.
 while read -r lib; do
   path="$(ldconfig -p | awk -v l="$lib" '$1 == l && !found { print $NF; found = 1 }')"
