@@ -122,7 +122,9 @@ pid_t startGame(const Options& o, int cycle) {
   const std::string seed = std::to_string(o.seed * 1000 + static_cast<unsigned>(cycle));
   std::freopen("/dev/null", "w", stdout);
   std::freopen("/dev/null", "w", stderr);
-  execl(o.binary.c_str(), o.binary.c_str(), "--headless", "--seconds", "3600", "--seed",
+  // A game day: a headless game hour now plays in about a second, and the kill must come while
+  // the game is still playing.
+  execl(o.binary.c_str(), o.binary.c_str(), "--headless", "--seconds", "86400", "--seed",
         seed.c_str(), "--data-dir", o.data.c_str(), "--content", o.content.c_str(),
         static_cast<char*>(nullptr));
   _exit(127);
