@@ -31,10 +31,12 @@ const char* CommandLine::usage() {
          "  --seconds N              game seconds of a headless session (default 300)\n"
          "  --seed N                 random seed (default 1)\n"
          "  --data-dir DIR           store, event log and other output\n"
-         "                           (default $XDG_DATA_HOME/tiderunner or ~/.local/share/tiderunner)\n"
+         "                           (default $XDG_DATA_HOME/tiderunner or "
+         "~/.local/share/tiderunner)\n"
          "  --content DIR            game content (default: found beside the executable)\n"
          "  --navmesh DIR            baked navigation meshes (default: the ones the build baked;\n"
-         "                           a map whose mesh is missing or stale there is built at start)\n"
+         "                           a map whose mesh is missing or stale there is built at "
+         "start)\n"
          "  --remote-config SRC      remote values: a JSON file or an http:// URL\n"
          "  --ads-profile FILE       ad-network simulation profile (default content/sdk/max.json)\n"
          "  --summary-json FILE      write the session summary as one JSON object\n"
@@ -45,8 +47,10 @@ const char* CommandLine::usage() {
          "                           then render the frames\n"
          "  --size WxH               window or screenshot size (default 1280x720)\n"
          "  --icon FILE              draw the game's icon (256x256 PNG) and exit\n"
-         "  --notifications          print the notifications scheduled in the data folder, and exit\n"
-         "  --verbose                echo every engine log line to standard error, not only faults\n"
+         "  --notifications          print the notifications scheduled in the data folder, and "
+         "exit\n"
+         "  --verbose                echo every engine log line to standard error, not only "
+         "faults\n"
          "  --version                print the version and the commit, and exit\n"
          "  -h, --help               print this help, and exit\n"
          "\n"
@@ -57,7 +61,8 @@ const char* CommandLine::usage() {
          "Exit status: 0 success, 1 a failed run, 2 a usage error.\n";
 }
 
-std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string* error) {
+std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args,
+                                              std::string* error) {
   CommandLine c;
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
@@ -90,12 +95,13 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       if (!value(v) || !parseNumber(v, c.seed)) return fail("--seed needs a non-negative integer");
       c.seedGiven = true;
     } else if (a == "--frames") {
-      if (!value(v) || !parseNumber(v, c.frames) || c.frames < 1) return fail("--frames needs a positive integer");
+      if (!value(v) || !parseNumber(v, c.frames) || c.frames < 1)
+        return fail("--frames needs a positive integer");
     } else if (a == "--size") {
       auto x = std::string::npos;
-      if (!value(v) || (x = v.find('x')) == std::string::npos || !parseNumber(v.substr(0, x), c.width) ||
-          !parseNumber(v.substr(x + 1), c.height) || c.width < 64 || c.height < 64 || c.width > 8192 ||
-          c.height > 8192)
+      if (!value(v) || (x = v.find('x')) == std::string::npos ||
+          !parseNumber(v.substr(0, x), c.width) || !parseNumber(v.substr(x + 1), c.height) ||
+          c.width < 64 || c.height < 64 || c.width > 8192 || c.height > 8192)
         return fail("--size needs WIDTHxHEIGHT, for example 1280x720");
     } else if (a == "--data-dir") {
       if (!value(c.dataDir)) return fail("--data-dir needs a folder");
@@ -127,6 +133,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
 
 std::string defaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tiderunner";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tiderunner";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::string(h) + "/.local/share/tiderunner";
   return "tiderunner-data";
 }

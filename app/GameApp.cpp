@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/ContentLocator.h"
+#include "app/SessionIds.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -19,13 +21,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/tween/TweenSystem.h"
-#include "engine/util/TextFile.h"
 #include "engine/ui/UiEventSystem.h"
+#include "engine/util/TextFile.h"
 #include "game/content/SceneContentLoader.h"
 #include "game/economy/PetData.h"
 #include "game/scene/GameScene.h"
-#include "game/services/NotificationTexts.h"
 #include "game/scene/SceneDecorations.h"
+#include "game/services/NotificationTexts.h"
 #include "game/services/StorePageSettings.h"
 #include "game/startup/LoadingSceneBuilder.h"
 #include "game/ui/PlayScreen.h"
@@ -33,7 +35,6 @@
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/ads/UiAdPresenter.h"
 #include "sdk/analytics/Analytics.h"
-#include "app/SessionIds.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustSdk.h"
 #include "sdk/device/RecordingUrlOpener.h"
@@ -43,7 +44,6 @@
 #include "sdk/notifications/LocalNotifications.h"
 #include "sdk/remote/RemoteConfig.h"
 #include "sdk/remote/RemoteConfigProfile.h"
-#include "app/ContentLocator.h"
 #include "sdk/review/ReviewService.h"
 #include "sdk/social/SocialSdk.h"
 
@@ -99,16 +99,18 @@ bool GameApp::init(std::string* error, bool forPerson) {
     options_.contentDir = *found;
   }
   const std::string& content = options_.contentDir;
-  if (!std::filesystem::is_directory(content)) return fail("content folder '" + content + "' not found");
+  if (!std::filesystem::is_directory(content))
+    return fail("content folder '" + content + "' not found");
 
   // Content first: a broken file stops here, before anything is written.
   std::string why;
   auto scene = std::make_shared<content::SceneContent>();
   if (!content::SceneContentLoader::load(content, *scene, why)) return fail(why);
   // A baked mesh of other content is stale by its hash, so the default folder is safe for any.
-  scene->bakedNavigation = options_.bakedNavigation.empty()
-                               ? ContentLocator::bakedNavigation(ContentLocator::executablePath(nullptr))
-                               : options_.bakedNavigation;
+  scene->bakedNavigation =
+      options_.bakedNavigation.empty()
+          ? ContentLocator::bakedNavigation(ContentLocator::executablePath(nullptr))
+          : options_.bakedNavigation;
   auto pets = std::make_shared<PetsData>();
   if (!PetsData::Load(content, *pets, why)) return fail(why);
   for (std::size_t m = 0; m < scene->maps.size(); ++m)
@@ -150,8 +152,10 @@ bool GameApp::init(std::string* error, bool forPerson) {
   dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
-  if (!std::filesystem::is_directory(dataDir_)) return fail("data folder '" + dataDir_ + "' cannot be made");
-  if (!canWriteIn(dataDir_, &why)) return fail("data folder '" + dataDir_ + "' cannot be written: " + why);
+  if (!std::filesystem::is_directory(dataDir_))
+    return fail("data folder '" + dataDir_ + "' cannot be made");
+  if (!canWriteIn(dataDir_, &why))
+    return fail("data folder '" + dataDir_ + "' cannot be written: " + why);
 
   world_ = std::make_unique<engine::World>();
   engine::World& w = *world_;
@@ -233,7 +237,8 @@ bool GameApp::init(std::string* error, bool forPerson) {
   hooks.pets = pets;
   hooks.decorate = [decorations](engine::World& world) { decorations.Apply(world); };
   GameScene::Register(w, std::move(scene), std::move(hooks));
-  if (!w.scenes().loadScene(LoadingSceneBuilder::kBuildIndex)) return fail("the loading scene cannot be built");
+  if (!w.scenes().loadScene(LoadingSceneBuilder::kBuildIndex))
+    return fail("the loading scene cannot be built");
   return true;
 }
 

@@ -54,7 +54,8 @@ SessionSummary HeadlessSession::run() {
   s.eggs_bought = t.eggsBought;
   s.eggs_rewarded = t.eggsRewarded;
   s.settings_opened = t.settingsOpened;
-  for (TriggerAds* pad : world.findObjectsOfType<TriggerAds>(true)) s.speed_pad_grants += pad->grants;
+  for (TriggerAds* pad : world.findObjectsOfType<TriggerAds>(true))
+    s.speed_pad_grants += pad->grants;
   if (const PetsControl* pets = PetsControl::instance) {
     for (const auto& [id, count] : pets->ownedPets) s.pets_owned += count;
     s.pets_equipped = static_cast<int>(pets->usingPetsInstance.size());

@@ -57,7 +57,7 @@ bool walkIntoEgg(engine::World& world, std::string* why) {
 
 const std::vector<std::string>& names() {
   static const std::vector<std::string> n = {"play",     "shop", "claim", "inventory",
-                                              "settings", "died", "unlock"};
+                                             "settings", "died", "unlock"};
   return n;
 }
 

@@ -19,9 +19,9 @@
 #include "engine/ui/UiEventSystem.h"
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/placements/AdsManager.h"
+#include "game/economy/PetsControl.h"
 #include "game/economy/PointControl.h"
 #include "game/economy/TriggerAds.h"
-#include "game/economy/PetsControl.h"
 #include "game/gameplay/AIPosClimb.h"
 #include "game/gameplay/AIsControl.h"
 #include "game/gameplay/Character.h"
@@ -36,17 +36,17 @@
 #include "game/gameplay/Wave.h"
 #include "game/gameplay/WavesControl.h"
 #include "game/ui/MobileButtonHandler.h"
-#include "game/ui/PetShop.h"
-#include "game/ui/PopupClaim.h"
-#include "game/ui/PopupSetting.h"
-#include "game/ui/SliderPro.h"
-#include "game/ui/TriggerPetShop.h"
 #include "game/ui/PetInventory.h"
 #include "game/ui/PetInventoryItem.h"
+#include "game/ui/PetShop.h"
+#include "game/ui/PopupClaim.h"
 #include "game/ui/PopupEnd.h"
 #include "game/ui/PopupRate.h"
+#include "game/ui/PopupSetting.h"
 #include "game/ui/PopupUnlockMap.h"
+#include "game/ui/SliderPro.h"
 #include "game/ui/TouchInputHandler.h"
+#include "game/ui/TriggerPetShop.h"
 #include "sdk/ads/AdPresenter.h"
 
 namespace {
@@ -68,20 +68,20 @@ constexpr double kRewardedWait = 6.0;       // real seconds to wait for a reward
 // The unlock screen comes after every finish; a player short of cups watches an ad to skip
 // the grind now and then, not at most of them.
 constexpr float kRewardedUnlockChance = 0.1f;
-constexpr double kScreenStuck = 10.0;       // real seconds an answered screen may stay up
-constexpr float kGoBackChance = 0.15f;      // chance to walk back through the previous portal
-constexpr double kGoBackPause = 150.0;      // game seconds between two walks back
-constexpr float kAtSpawn = 2.0f;            // this near the spawn a walk to a portal may start
-constexpr float kSpotPause = 60.0f;         // game seconds, about, between two walks to a spot
-constexpr float kEggChance = 0.7f;          // to the egg, when the cups buy it
-constexpr float kFreeEggChance = 0.12f;     // to the egg for a free one, when an ad is ready
-constexpr float kPadChance = 0.3f;          // to the speed pad, when an ad is ready
-constexpr float kSpotMiddle = 1.4f;         // this near a spot's middle counts as arrived
-constexpr float kStandingSpeed = 3.0f;      // units/s: slower than this counts as standing
-constexpr float kSpotTopSpeed = 20.0f;      // units/s: faster, the player glides far past a spot
-constexpr double kSpotGiveUp = 40.0;        // game seconds a walk to a spot may take
-constexpr float kPadStepOff = 4.0f;         // off the pad this far between two offers
-constexpr int kPadVisits = 3;               // offers taken on one walk to a pad, at most
+constexpr double kScreenStuck = 10.0;    // real seconds an answered screen may stay up
+constexpr float kGoBackChance = 0.15f;   // chance to walk back through the previous portal
+constexpr double kGoBackPause = 150.0;   // game seconds between two walks back
+constexpr float kAtSpawn = 2.0f;         // this near the spawn a walk to a portal may start
+constexpr float kSpotPause = 60.0f;      // game seconds, about, between two walks to a spot
+constexpr float kEggChance = 0.7f;       // to the egg, when the cups buy it
+constexpr float kFreeEggChance = 0.12f;  // to the egg for a free one, when an ad is ready
+constexpr float kPadChance = 0.3f;       // to the speed pad, when an ad is ready
+constexpr float kSpotMiddle = 1.4f;      // this near a spot's middle counts as arrived
+constexpr float kStandingSpeed = 3.0f;   // units/s: slower than this counts as standing
+constexpr float kSpotTopSpeed = 20.0f;   // units/s: faster, the player glides far past a spot
+constexpr double kSpotGiveUp = 40.0;     // game seconds a walk to a spot may take
+constexpr float kPadStepOff = 4.0f;      // off the pad this far between two offers
+constexpr int kPadVisits = 3;            // offers taken on one walk to a pad, at most
 
 float flatDistance(glm::vec3 a, glm::vec3 b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -615,7 +615,8 @@ bool ScriptedPlayer::walkOffTower(const LevelControl& map, glm::vec3 pos) {
 }
 
 void ScriptedPlayer::runToGoal(const LevelControl& map, glm::vec3 pos) {
-  engine::CharacterTrigger* spot = mode_ == Mode::GoEgg   ? static_cast<engine::CharacterTrigger*>(egg_)
+  engine::CharacterTrigger* spot = mode_ == Mode::GoEgg
+                                       ? static_cast<engine::CharacterTrigger*>(egg_)
                                    : mode_ == Mode::GoPad ? pad_
                                                           : nullptr;
   if (spot && (world().time().time - spotSince_ > kSpotGiveUp ||
@@ -726,8 +727,7 @@ void ScriptedPlayer::maybeWalkToSpot(const LevelControl& map, glm::vec3 pos, dou
   const bool slow = PlayerControl::instance->GetSpeed() <= kSpotTopSpeed;
   pad_ = pad && slow && rewardedReady && random_.value01() < kPadChance ? pad : nullptr;
   const float roll = random_.value01();
-  egg_ = egg && PetsControl::instance && PetsControl::instance->petShop &&
-                 slow &&
+  egg_ = egg && PetsControl::instance && PetsControl::instance->petShop && slow &&
                  ((cups >= egg->value && roll < kEggChance) ||
                   (rewardedReady && roll < kFreeEggChance))
              ? egg
@@ -873,7 +873,8 @@ bool ScriptedPlayer::answerSettings() {
   SliderPro* sliders[] = {popup->sens, popup->music, popup->fx};
   SliderPro* slider = sliders[random_.rangeInt(0, 2)];
   // Not far from where it stands: a player tunes a setting, it does not throw it away.
-  if (slider) dragSlider(*slider, std::clamp(slider->Value() + random_.rangeFloat(-0.3f, 0.3f), 0.1f, 1.0f));
+  if (slider)
+    dragSlider(*slider, std::clamp(slider->Value() + random_.rangeFloat(-0.3f, 0.3f), 0.1f, 1.0f));
   return give([this, popup] {
     return press(world().find("BtnCloseSetting"), [popup] { popup->Close(); });
   });

@@ -213,13 +213,13 @@ class ScriptedPlayer : public engine::Component {
   bool padStepOff_ = false;        // stepping off the pad, to step onto it again
   bool gliding_ = false;           // let go of the stick to come to a stop in the egg
   int padVisits_ = 0;              // offers taken on this walk
-  bool eggRewarded_ = false;      // the egg was asked for by a rewarded ad
-  bool eggDone_ = false;          // bought (or asked for) on this visit: close the shop next
-  double nextSpot_ = 0;           // game time after which a walk to a spot may start
-  double spotSince_ = 0;          // game time the walk to a spot started
-  double settingsAt_ = 0;         // game time of the session's settings visit
+  bool eggRewarded_ = false;       // the egg was asked for by a rewarded ad
+  bool eggDone_ = false;           // bought (or asked for) on this visit: close the shop next
+  double nextSpot_ = 0;            // game time after which a walk to a spot may start
+  double spotSince_ = 0;           // game time the walk to a spot started
+  double settingsAt_ = 0;          // game time of the session's settings visit
   bool settingsDone_ = false;
   PopupSetting* settings_ = nullptr;  // looked up once per game scene
-  int inventorySteps_ = 0;  // actions left before the open inventory is closed
+  int inventorySteps_ = 0;            // actions left before the open inventory is closed
   double lastGoBack_ = -1e9;
 };

@@ -68,9 +68,8 @@ std::string SessionSummary::describe() const {
       income_multiplier, inventory_opened, eggs_bought, eggs_rewarded, speed_pad_grants,
       settings_opened, interstitials_shown, rewarded_shown, app_open_shown, revenue_usd,
       covered_seconds, immersive_impressions, immersive_revenue_usd,
-      static_cast<long long>(analytics_events),
-      static_cast<long long>(event_log_lines), static_cast<long long>(store_writes),
-      notifications_scheduled);
+      static_cast<long long>(analytics_events), static_cast<long long>(event_log_lines),
+      static_cast<long long>(store_writes), notifications_scheduled);
   std::string out = text;
   if (store == "memory")
     out +=

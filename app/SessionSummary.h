@@ -45,7 +45,7 @@ struct SessionSummary {
   std::int64_t store_writes = 0;      // writes that reached the store file (0 with store "memory")
   int immersive_impressions = 0;      // paid in-scene ad impressions, any currency
   double immersive_revenue_usd = 0;   // in-scene revenue reported (US dollars only)
-  int notifications_scheduled = 0;  // local notifications scheduled in this session
+  int notifications_scheduled = 0;    // local notifications scheduled in this session
   std::string store = "file";  // "memory": the store file could not be used, nothing was kept
   std::string scene;           // the active scene at the end
 

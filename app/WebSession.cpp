@@ -8,8 +8,8 @@
 #include "app/GameApp.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 #include "game/economy/PointControl.h"
 #include "game/gameplay/Character.h"
@@ -26,19 +26,28 @@ namespace {
 // Writes the in-memory file system's data folder to IndexedDB, one write at a time (a write
 // asked while one runs is made after it).
 EM_JS(void, tide_sync_data, (), {
-  if (Module.tideSyncing) { Module.tideSyncAgain = true; return; }
+  if (Module.tideSyncing) {
+    Module.tideSyncAgain = true;
+    return;
+  }
   Module.tideSyncing = true;
-  FS.syncfs(false, function(err) {
-    Module.tideSyncing = false;
-    if (err) console.warn('store not saved: ' + err);
-    Module.tideSyncs = (Module.tideSyncs || 0) + 1;
-    if (Module.tideSyncAgain) { Module.tideSyncAgain = false; _tide_web_sync(); }
-  });
+  FS.syncfs(
+      false, function(err) {
+        Module.tideSyncing = false;
+        if (err) console.warn('store not saved: ' + err);
+        Module.tideSyncs = (Module.tideSyncs || 0) + 1;
+        if (Module.tideSyncAgain) {
+          Module.tideSyncAgain = false;
+          _tide_web_sync();
+        }
+      });
 });
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void tide_web_sync() { tide_sync_data(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void tide_web_sync() {
+  tide_sync_data();
+}
 
 struct WebSession::Impl {
   explicit Impl(CommandLine options) : app(std::move(options)) {}
@@ -85,19 +94,26 @@ struct WebSession::Impl {
   }
 
   void key(const std::string& code, bool down) {
-    if (code == "KeyA" || code == "ArrowLeft") keys.left = down;
-    else if (code == "KeyD" || code == "ArrowRight") keys.right = down;
-    else if (code == "KeyW" || code == "ArrowUp") keys.up = down;
-    else if (code == "KeyS" || code == "ArrowDown") keys.down = down;
-    else if (code == "Space") keys.jump = down;
-    else if (code == "Escape" && down) keys.back = true;
+    if (code == "KeyA" || code == "ArrowLeft")
+      keys.left = down;
+    else if (code == "KeyD" || code == "ArrowRight")
+      keys.right = down;
+    else if (code == "KeyW" || code == "ArrowUp")
+      keys.up = down;
+    else if (code == "KeyS" || code == "ArrowDown")
+      keys.down = down;
+    else if (code == "Space")
+      keys.jump = down;
+    else if (code == "Escape" && down)
+      keys.back = true;
   }
 
   void applyKeys() {
     TouchInputHandler* t = touchControls();
     if (!t) return;
     const bool covered = app.covered();
-    if (t->joystick) t->joystick->setExternalDirection(covered ? glm::vec2(0.0f) : keys.direction());
+    if (t->joystick)
+      t->joystick->setExternalDirection(covered ? glm::vec2(0.0f) : keys.direction());
     if (t->btnJump) {
       if (keys.jump && !covered) {
         t->btnJump->buttonPressed = t->btnJump->direction;
@@ -185,8 +201,8 @@ std::string WebSession::probe() {
     const glm::vec2 m = r->screenRect().center();
     return nlohmann::json{m.x, h - m.y};
   };
-  if (auto* ads = w.service<sdk::UiAdPresenter>(); ads && ads->closeButton() &&
-                                                   ads->closeButton()->isActiveAndEnabled())
+  if (auto* ads = w.service<sdk::UiAdPresenter>();
+      ads && ads->closeButton() && ads->closeButton()->isActiveAndEnabled())
     j["adClose"] = at(*ads->closeButton());
   if (TouchInputHandler* t = s->touchControls(); t && t->joystick) {
     j["joystick"] = at(*t->joystick);

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,8 +18,8 @@
 #include "app/ContentLocator.h"
 #include "app/GameApp.h"
 #include "app/HeadlessSession.h"
-#include "app/Subcommands.h"
 #include "app/NotificationPlan.h"
+#include "app/Subcommands.h"
 #ifdef TIDE_HAVE_DESKTOP
 #include "app/DesktopSession.h"
 #include "platform/desktop/Canvas2D.h"

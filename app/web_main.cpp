@@ -12,12 +12,14 @@ namespace {
 EM_JS(void, tide_mount_data, (), {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
-  FS.syncfs(true, function(err) {
-    if (err) console.warn('no saved game could be read: ' + err);
-    _tide_web_start();
-  });
+  FS.syncfs(
+      true, function(err) {
+        if (err) console.warn('no saved game could be read: ' + err);
+        _tide_web_start();
+      });
   // A tab closed or sent away writes what it holds before it goes.
-  window.addEventListener('pagehide', function() { _tide_web_sync(); });
+  window.addEventListener(
+      'pagehide', function() { _tide_web_sync(); });
 });
 
 EM_JS(double, tide_seed_in_address, (), {
@@ -57,7 +59,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tide_web_probe() {
 }
 
 // The check's stand-in for finishing a map: the cups a finish pays, through the same call.
-extern "C" EMSCRIPTEN_KEEPALIVE int tide_web_add_cups(int cups) { return WebSession::addCups(cups); }
+extern "C" EMSCRIPTEN_KEEPALIVE int tide_web_add_cups(int cups) {
+  return WebSession::addCups(cups);
+}
 
 int main() {
   tide_mount_data();

@@ -54,7 +54,12 @@ void BM_StartUpToGameScene(benchmark::State& state) {
   std::filesystem::remove_all(noMeshes);
   state.counters["frames"] = frames;
 }
-BENCHMARK(BM_StartUpToGameScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_StartUpToGameScene)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 }  // namespace
 

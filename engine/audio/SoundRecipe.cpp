@@ -22,7 +22,8 @@ bool loadSoundRecipes(const std::string& path, std::vector<SoundRecipe>& out, st
   return true;
 }
 
-bool parseSoundRecipes(const nlohmann::json& doc, std::vector<SoundRecipe>& out, std::string* error) {
+bool parseSoundRecipes(const nlohmann::json& doc, std::vector<SoundRecipe>& out,
+                       std::string* error) {
   auto fail = [&](const std::string& m) {
     if (error) *error = m;
     return false;
@@ -38,13 +39,19 @@ bool parseSoundRecipes(const nlohmann::json& doc, std::vector<SoundRecipe>& out,
     if (r.name.empty()) return fail(where + ": missing 'name'");
     where += " '" + r.name + "'";
     r.duration = json::getDouble(e, "duration", r.duration);
-    if (!(r.duration > 0 && r.duration <= 10)) return fail(where + ": 'duration' must be in (0, 10] seconds");
+    if (!(r.duration > 0 && r.duration <= 10))
+      return fail(where + ": 'duration' must be in (0, 10] seconds");
     std::string wave = json::getString(e, "wave", "sine");
-    if (wave == "sine") r.wave = SoundRecipe::Wave::Sine;
-    else if (wave == "square") r.wave = SoundRecipe::Wave::Square;
-    else if (wave == "triangle") r.wave = SoundRecipe::Wave::Triangle;
-    else if (wave == "noise") r.wave = SoundRecipe::Wave::Noise;
-    else return fail(where + ": unknown wave '" + wave + "'");
+    if (wave == "sine")
+      r.wave = SoundRecipe::Wave::Sine;
+    else if (wave == "square")
+      r.wave = SoundRecipe::Wave::Square;
+    else if (wave == "triangle")
+      r.wave = SoundRecipe::Wave::Triangle;
+    else if (wave == "noise")
+      r.wave = SoundRecipe::Wave::Noise;
+    else
+      return fail(where + ": unknown wave '" + wave + "'");
     r.frequency = json::getDouble(e, "frequency", r.frequency);
     r.frequencyEnd = json::getDouble(e, "frequencyEnd", r.frequency);
     if (!(r.frequency > 0 && r.frequency < 20000 && r.frequencyEnd > 0 && r.frequencyEnd < 20000))
@@ -83,10 +90,18 @@ std::vector<float> synthesize(const SoundRecipe& r, int sampleRate, unsigned see
     phase -= std::floor(phase);
     double tone = 0;
     switch (r.wave) {
-      case SoundRecipe::Wave::Sine: tone = std::sin(pi2 * phase); break;
-      case SoundRecipe::Wave::Square: tone = phase < 0.5 ? 1.0 : -1.0; break;
-      case SoundRecipe::Wave::Triangle: tone = 4.0 * std::abs(phase - 0.5) - 1.0; break;
-      case SoundRecipe::Wave::Noise: tone = uni(rng); break;
+      case SoundRecipe::Wave::Sine:
+        tone = std::sin(pi2 * phase);
+        break;
+      case SoundRecipe::Wave::Square:
+        tone = phase < 0.5 ? 1.0 : -1.0;
+        break;
+      case SoundRecipe::Wave::Triangle:
+        tone = 4.0 * std::abs(phase - 0.5) - 1.0;
+        break;
+      case SoundRecipe::Wave::Noise:
+        tone = uni(rng);
+        break;
     }
     double v = tone * (1.0 - r.noise) + uni(rng) * r.noise;
     double env = 1.0;

@@ -25,7 +25,8 @@ struct SoundRecipe {
 // Reads a list of recipes: [{"name": "...", "duration": s, "wave": "sine|square|triangle|noise",
 // "frequency": hz, "frequencyEnd": hz, "noise": x, "volume": x, "attack": s, "release": s,
 // "tremolo": hz}, ...]. Answers false and names the entry and fault in `error` on bad input.
-bool parseSoundRecipes(const nlohmann::json& doc, std::vector<SoundRecipe>& out, std::string* error);
+bool parseSoundRecipes(const nlohmann::json& doc, std::vector<SoundRecipe>& out,
+                       std::string* error);
 // The recipes of the file at `path`; false with "<path>: <fault>" in `error`.
 bool loadSoundRecipes(const std::string& path, std::vector<SoundRecipe>& out, std::string& error);
 

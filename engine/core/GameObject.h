@@ -84,9 +84,11 @@ namespace detail {
 template <class T>
 std::uint32_t hookMask() {
   std::uint32_t m = 0;
-  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+    m |= kHookFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kHookUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
+    m |= kHookLateUpdate;
   return m;
 }
 }  // namespace detail

@@ -15,10 +15,10 @@ struct RoutineState;
 
 // A routine is a C++20 coroutine returning engine::Routine. Inside one:
 //   co_await nextFrame();            resume on the next frame
-//   co_await waitSeconds(s);         resume once s seconds of game time have passed (frozen at timeScale 0)
-//   co_await waitRealSeconds(s);     same, in real time
-//   co_await waitUntil(pred);        resume on the first frame pred() is true (no wait if true now)
-//   co_await child();                run another routine to its end
+//   co_await waitSeconds(s);         resume once s seconds of game time have passed (frozen at
+//   timeScale 0) co_await waitRealSeconds(s);     same, in real time co_await waitUntil(pred);
+//   resume on the first frame pred() is true (no wait if true now) co_await child(); run another
+//   routine to its end
 // Started with Component::startRoutine (or World::startRoutine), it runs at once up to its
 // first wait, then is resumed by the world after the frame's update hooks.
 // Take parameters by value: a reference parameter dangles once the caller returns.
@@ -122,9 +122,15 @@ struct WaitAwaiter {
 };
 }  // namespace detail
 
-inline detail::WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
-inline detail::WaitAwaiter waitSeconds(double s) { return {WaitKind::GameSeconds, s, {}}; }
-inline detail::WaitAwaiter waitRealSeconds(double s) { return {WaitKind::RealSeconds, s, {}}; }
+inline detail::WaitAwaiter nextFrame() {
+  return {WaitKind::NextFrame, 0, {}};
+}
+inline detail::WaitAwaiter waitSeconds(double s) {
+  return {WaitKind::GameSeconds, s, {}};
+}
+inline detail::WaitAwaiter waitRealSeconds(double s) {
+  return {WaitKind::RealSeconds, s, {}};
+}
 inline detail::WaitAwaiter waitUntil(std::function<bool()> pred) {
   return {WaitKind::Until, 0, std::move(pred)};
 }

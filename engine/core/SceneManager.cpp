@@ -20,7 +20,9 @@ const SceneManager::Entry* SceneManager::find(int index) const {
   return nullptr;
 }
 
-bool SceneManager::hasScene(int buildIndex) const { return find(buildIndex) != nullptr; }
+bool SceneManager::hasScene(int buildIndex) const {
+  return find(buildIndex) != nullptr;
+}
 
 const std::string& SceneManager::sceneName(int buildIndex) const {
   static const std::string none;
@@ -28,12 +30,15 @@ const std::string& SceneManager::sceneName(int buildIndex) const {
   return e ? e->name : none;
 }
 
-const std::string& SceneManager::activeSceneName() const { return sceneName(active_); }
+const std::string& SceneManager::activeSceneName() const {
+  return sceneName(active_);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int buildIndex) {
   const Entry* e = find(buildIndex);
   if (!e) {
-    world_.log().error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+    world_.log().error("Scene with build index " + std::to_string(buildIndex) +
+                       " is not registered");
     return nullptr;
   }
   if (pending_) {

@@ -316,7 +316,9 @@ NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 
-bool NavMesh::canBuild() { return true; }
+bool NavMesh::canBuild() {
+  return true;
+}
 
 bool NavMesh::isBuilt() const {
   return impl_ && impl_->mesh && impl_->query;

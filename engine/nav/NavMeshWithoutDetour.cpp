@@ -19,11 +19,21 @@ NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 
-bool NavMesh::canBuild() { return false; }
-bool NavMesh::isBuilt() const { return impl_ && !impl_->tile.empty(); }
-void NavMesh::clear() { impl_ = std::make_unique<Impl>(); }
-int NavMesh::polygonCount() const { return isBuilt() ? impl_->tile.polygonCount() : 0; }
-int NavMesh::linkCount() const { return isBuilt() ? impl_->tile.linkCount() : 0; }
+bool NavMesh::canBuild() {
+  return false;
+}
+bool NavMesh::isBuilt() const {
+  return impl_ && !impl_->tile.empty();
+}
+void NavMesh::clear() {
+  impl_ = std::make_unique<Impl>();
+}
+int NavMesh::polygonCount() const {
+  return isBuilt() ? impl_->tile.polygonCount() : 0;
+}
+int NavMesh::linkCount() const {
+  return isBuilt() ? impl_->tile.linkCount() : 0;
+}
 
 bool NavMesh::build(const std::vector<NavBox>&, const NavBuildSettings&, Log& log,
                     const std::vector<NavLink>&) {
@@ -51,7 +61,8 @@ const std::vector<unsigned char>& NavMesh::data() const {
   return isBuilt() ? impl_->data : kNone;
 }
 
-bool NavMesh::findPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {
+bool NavMesh::findPath(const glm::vec3& from, const glm::vec3& to,
+                       std::vector<glm::vec3>& corners) const {
   corners.clear();
   return isBuilt() && impl_->tile.findPath(from, to, impl_->extents, corners);
 }

@@ -37,7 +37,9 @@ class Bytes {
     std::memcpy(&v, d_.data() + at, sizeof v);  // little-endian on every target we build
     return v;
   }
-  glm::vec3 vec3(std::size_t at) const { return {get<float>(at), get<float>(at + 4), get<float>(at + 8)}; }
+  glm::vec3 vec3(std::size_t at) const {
+    return {get<float>(at), get<float>(at + 4), get<float>(at + 8)};
+  }
 
  private:
   const std::vector<unsigned char>& d_;
@@ -67,7 +69,9 @@ float segmentDistance2D(const glm::vec3& p, const glm::vec3& a, const glm::vec3&
 
 }  // namespace
 
-void NavTile::clear() { *this = NavTile(); }
+void NavTile::clear() {
+  *this = NavTile();
+}
 
 bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
   clear();
@@ -113,17 +117,22 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
   if (!b.has(0, at)) return fail("a tile cut short");
 
   verts_.resize(static_cast<std::size_t>(vertCount));
-  for (int i = 0; i < vertCount; ++i) verts_[static_cast<std::size_t>(i)] = b.vec3(vertsAt + 12 * static_cast<std::size_t>(i));
+  for (int i = 0; i < vertCount; ++i)
+    verts_[static_cast<std::size_t>(i)] = b.vec3(vertsAt + 12 * static_cast<std::size_t>(i));
   detailVerts_.resize(static_cast<std::size_t>(detailVertCount));
   for (int i = 0; i < detailVertCount; ++i)
-    detailVerts_[static_cast<std::size_t>(i)] = b.vec3(detailVertsAt + 12 * static_cast<std::size_t>(i));
-  detailTris_.assign(data.begin() + static_cast<std::ptrdiff_t>(detailTrisAt),
-                     data.begin() + static_cast<std::ptrdiff_t>(detailTrisAt + 4 * static_cast<std::size_t>(detailTriCount)));
+    detailVerts_[static_cast<std::size_t>(i)] =
+        b.vec3(detailVertsAt + 12 * static_cast<std::size_t>(i));
+  detailTris_.assign(
+      data.begin() + static_cast<std::ptrdiff_t>(detailTrisAt),
+      data.begin() +
+          static_cast<std::ptrdiff_t>(detailTrisAt + 4 * static_cast<std::size_t>(detailTriCount)));
 
   // Polygons, their neighbours across each edge (index + 1, 0 for none) and whether the default
   // filter lets them through (a polygon with no flag is not walked).
   polys_.resize(static_cast<std::size_t>(polyCount));
-  std::vector<std::array<std::uint16_t, kMaxVertsPerPoly>> neis(static_cast<std::size_t>(polyCount));
+  std::vector<std::array<std::uint16_t, kMaxVertsPerPoly>> neis(
+      static_cast<std::size_t>(polyCount));
   std::vector<bool> walkable(static_cast<std::size_t>(polyCount));
   groundCount_ = offMeshBase;
   for (int i = 0; i < polyCount; ++i) {
@@ -132,7 +141,8 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
     poly.count = b.get<std::uint8_t>(p + 30);
     poly.link = (b.get<std::uint8_t>(p + 31) >> 6) == kLinkPolygon;
     walkable[static_cast<std::size_t>(i)] = b.get<std::uint16_t>(p + 28) != 0;
-    if (poly.count < (poly.link ? 2 : 3) || poly.count > kMaxVertsPerPoly || poly.link != (i >= offMeshBase))
+    if (poly.count < (poly.link ? 2 : 3) || poly.count > kMaxVertsPerPoly ||
+        poly.link != (i >= offMeshBase))
       return fail("a tile with a malformed polygon");
     poly.first = static_cast<int>(vertexIndex_.size());
     for (int k = 0; k < poly.count; ++k) {
@@ -158,7 +168,8 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
       return fail("a tile's detail mesh lies outside it");
     for (int t = 0; t < dt; ++t)
       for (int k = 0; k < 3; ++k)
-        if (detailTris_[4 * (triBase + static_cast<std::uint32_t>(t)) + static_cast<std::uint32_t>(k)] >= poly.count + dv)
+        if (detailTris_[4 * (triBase + static_cast<std::uint32_t>(t)) +
+                        static_cast<std::uint32_t>(k)] >= poly.count + dv)
           return fail("a tile's detail triangle refers to a missing vertex");
     poly.detailVert = static_cast<int>(vertBase);
     poly.detailTri = static_cast<int>(triBase);
@@ -219,7 +230,8 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
     const float rad = b.get<float>(o + 24);
     const int poly = b.get<std::uint16_t>(o + 28);
     const bool both = (b.get<std::uint8_t>(o + 30) & kBidirectional) != 0;
-    if (poly < groundCount_ || poly >= polyCount) return fail("a tile's off-mesh link has no polygon");
+    if (poly < groundCount_ || poly >= polyCount)
+      return fail("a tile's off-mesh link has no polygon");
     if (!walkable[static_cast<std::size_t>(poly)]) continue;
     const glm::vec3 ext(rad, climb_, rad);
     int joined = 0;
@@ -230,7 +242,8 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
       const float dx = at.x - ends[side].x, dz = at.z - ends[side].z;
       if (dx * dx + dz * dz > rad * rad) continue;
       const Poly& lp = polys_[static_cast<std::size_t>(poly)];
-      verts_[static_cast<std::size_t>(vertexIndex_[static_cast<std::size_t>(lp.first + side)])] = at;
+      verts_[static_cast<std::size_t>(vertexIndex_[static_cast<std::size_t>(lp.first + side)])] =
+          at;
       add(poly, {land, at, at, at});
       if (side == 0 || both) add(land, {poly, at, at, at});
       ++joined;
@@ -248,14 +261,17 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
   open_.reserve(static_cast<std::size_t>(polyCount) * 2);
   // Polygons left unwalkable stay in the graph without steps, so nearest() skips them too.
   for (int i = 0; i < groundCount_; ++i)
-    if (!walkable[static_cast<std::size_t>(i)]) polys_[static_cast<std::size_t>(i)].detailTriCount = -1;
+    if (!walkable[static_cast<std::size_t>(i)])
+      polys_[static_cast<std::size_t>(i)].detailTriCount = -1;
   return true;
 }
 
 bool NavTile::heightAt(int index, const glm::vec3& p, float& h) const {
   const Poly& poly = polys_[static_cast<std::size_t>(index)];
   auto corner = [this, &poly](int v) {
-    return v < poly.count ? vert(poly, v) : detailVerts_[static_cast<std::size_t>(poly.detailVert + v - poly.count)];
+    return v < poly.count
+               ? vert(poly, v)
+               : detailVerts_[static_cast<std::size_t>(poly.detailVert + v - poly.count)];
   };
   for (int t = 0; t < poly.detailTriCount; ++t) {
     const unsigned char* tri = &detailTris_[4 * static_cast<std::size_t>(poly.detailTri + t)];
@@ -290,7 +306,9 @@ bool NavTile::closestOnPoly(int index, const glm::vec3& p, glm::vec3& out) const
   // Outside (or on an edge no triangle claims): the nearest point, seen from above, on the
   // edges of the polygon's triangles, which for a point outside lies on its boundary.
   auto corner = [this, &poly](int v) {
-    return v < poly.count ? vert(poly, v) : detailVerts_[static_cast<std::size_t>(poly.detailVert + v - poly.count)];
+    return v < poly.count
+               ? vert(poly, v)
+               : detailVerts_[static_cast<std::size_t>(poly.detailVert + v - poly.count)];
   };
   float best = std::numeric_limits<float>::max();
   auto consider = [&](const glm::vec3& a, const glm::vec3& b) {
@@ -368,7 +386,8 @@ int NavTile::nearest(const glm::vec3& p, const glm::vec3& extents, glm::vec3& ou
 }
 
 const NavTile::Edge* NavTile::edge(int from, int to) const {
-  for (int k = first_[static_cast<std::size_t>(from)]; k < first_[static_cast<std::size_t>(from) + 1]; ++k)
+  for (int k = first_[static_cast<std::size_t>(from)];
+       k < first_[static_cast<std::size_t>(from) + 1]; ++k)
     if (edges_[static_cast<std::size_t>(k)].to == to) return &edges_[static_cast<std::size_t>(k)];
   return nullptr;
 }
@@ -411,7 +430,8 @@ int NavTile::search(int s, int e, const glm::vec3& start, const glm::vec3& goal)
       reached = true;
       break;
     }
-    for (int k = first_[static_cast<std::size_t>(best)]; k < first_[static_cast<std::size_t>(best) + 1]; ++k) {
+    for (int k = first_[static_cast<std::size_t>(best)];
+         k < first_[static_cast<std::size_t>(best) + 1]; ++k) {
       const Edge& ed = edges_[static_cast<std::size_t>(k)];
       if (ed.to == bn.parent) continue;
       const bool isNew = fresh(ed.to);
@@ -456,7 +476,8 @@ void NavTile::straighten(const glm::vec3& start, const glm::vec3& end, int a, in
   for (int i = 0; i <= portals; ++i) {
     glm::vec3 l = end, r = end;
     if (i < portals) {
-      const Edge* e = edge(corridor_[static_cast<std::size_t>(a + i)], corridor_[static_cast<std::size_t>(a + i + 1)]);
+      const Edge* e = edge(corridor_[static_cast<std::size_t>(a + i)],
+                           corridor_[static_cast<std::size_t>(a + i + 1)]);
       l = e->left;
       r = e->right;
       if (i == 0) {  // starting right on the first portal: it is passed already
@@ -511,8 +532,12 @@ bool NavTile::findPath(const glm::vec3& from, const glm::vec3& to, const glm::ve
   glm::vec3 from3 = start;
   for (int i = 0; i < n; ++i) {
     if (!polys_[static_cast<std::size_t>(corridor_[static_cast<std::size_t>(i)])].link) continue;
-    const glm::vec3 entry = edge(corridor_[static_cast<std::size_t>(i - 1)], corridor_[static_cast<std::size_t>(i)])->left;
-    const glm::vec3 exit = edge(corridor_[static_cast<std::size_t>(i)], corridor_[static_cast<std::size_t>(i + 1)])->left;
+    const glm::vec3 entry =
+        edge(corridor_[static_cast<std::size_t>(i - 1)], corridor_[static_cast<std::size_t>(i)])
+            ->left;
+    const glm::vec3 exit =
+        edge(corridor_[static_cast<std::size_t>(i)], corridor_[static_cast<std::size_t>(i + 1)])
+            ->left;
     straighten(from3, entry, runStart, i - 1, corners);
     corners.push_back(exit);
     from3 = exit;

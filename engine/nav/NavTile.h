@@ -38,7 +38,7 @@ class NavTile {
 
  private:
   struct Poly {
-    int first = 0, count = 0;          // vertex indices: vertexIndex_[first .. first + count)
+    int first = 0, count = 0;           // vertex indices: vertexIndex_[first .. first + count)
     int detailVert = 0, detailTri = 0;  // into detailVerts_ and detailTris_
     int detailTriCount = 0;
     bool link = false;  // an off-mesh link (two vertices: its ends), not floor
@@ -81,7 +81,9 @@ class NavTile {
   mutable unsigned stamp_ = 0;
   mutable std::vector<int> corridor_;
 
-  glm::vec3 vert(const Poly& p, int k) const { return verts_[static_cast<std::size_t>(vertexIndex_[static_cast<std::size_t>(p.first + k)])]; }
+  glm::vec3 vert(const Poly& p, int k) const {
+    return verts_[static_cast<std::size_t>(vertexIndex_[static_cast<std::size_t>(p.first + k)])];
+  }
   bool closestOnPoly(int poly, const glm::vec3& p, glm::vec3& out) const;
   bool heightAt(int poly, const glm::vec3& p, float& h) const;
   int nearestGround(const glm::vec3& p, const glm::vec3& extents, glm::vec3& out) const;

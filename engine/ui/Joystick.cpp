@@ -19,7 +19,8 @@ void Joystick::setExternalDirection(glm::vec2 d) {
   direction_ = len > 1.0f ? d / len : d;
   if (handle) {
     float radius = 0.0f;
-    if (auto* rt = gameObject().getComponent<RectTransform>()) radius = 0.5f * std::min(rt->size().x, rt->size().y);
+    if (auto* rt = gameObject().getComponent<RectTransform>())
+      radius = 0.5f * std::min(rt->size().x, rt->size().y);
     handle->anchoredPosition = direction_ * radius * handleRange;
   }
 }

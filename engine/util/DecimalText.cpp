@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) {
+  return c >= '0' && c <= '9';
+}
 }  // namespace
 
 std::optional<double> parseDecimal(std::string_view text) {

@@ -20,7 +20,9 @@ engine::CharacterBody* PlayerBody() {
 }
 
 // A float in its shortest form: whole counts print without decimals ("0", "1", "1.5").
-std::string Shortest(float v) { return engine::shortestDecimal(v); }
+std::string Shortest(float v) {
+  return engine::shortestDecimal(v);
+}
 
 }  // namespace
 

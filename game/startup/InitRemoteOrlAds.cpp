@@ -15,7 +15,8 @@ engine::Routine InitRemoteOrlAds::Init() {
   RemoteConfigController* rc = remoteConfigController;
   if (!rc || !adsControl || !adsManager) {
     // A scene without its services cannot start the ads; go on so the game still loads.
-    world().log().error("InitRemoteOrlAds: remote configuration, ads controller or placement facade missing");
+    world().log().error(
+        "InitRemoteOrlAds: remote configuration, ads controller or placement facade missing");
     isLoadedDone = true;
     co_return;
   }

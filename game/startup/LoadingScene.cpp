@@ -9,9 +9,13 @@
 #include "game/startup/InitRemoteOrlAds.h"
 #include "game/startup/RemoteConfigController.h"
 
-void LoadingScene::start() { startRoutine(Loading()); }
+void LoadingScene::start() {
+  startRoutine(Loading());
+}
 
-void LoadingScene::update() { IncrementCount(target, speed); }
+void LoadingScene::update() {
+  IncrementCount(target, speed);
+}
 
 void LoadingScene::IncrementCount(float target_, float incrementSpeed) {
   if (target_ > count)
@@ -30,7 +34,10 @@ void LoadingScene::ChangeTextTips() {
     curindex = next;
     tipText->text = tips[static_cast<std::size_t>(curindex)];
     tweens->fade(*tipText, 1.0f, 0.5).onComplete([this, tweens] {
-      tweens->delayedCall(transDuration - 1.0, [this] { ChangeTextTips(); }, true).setTarget(*this);
+      tweens
+          ->delayedCall(
+              transDuration - 1.0, [this] { ChangeTextTips(); }, true)
+          .setTarget(*this);
     });
   });
 }
@@ -54,7 +61,8 @@ engine::Routine LoadingScene::Loading() {
 
   RemoteConfigController* rc = RemoteConfigController::instance;
   engine::Store* store = world().service<engine::Store>();
-  if (rc && rc->isShowFirstOA == 1 && ((store && store->hasKey("FIRST_PLAY")) || rc->firstSessionOA == 1))
+  if (rc && rc->isShowFirstOA == 1 &&
+      ((store && store->hasKey("FIRST_PLAY")) || rc->firstSessionOA == 1))
     if (AdsManager::instance) AdsManager::instance->ShowOpenAds();
   if (AdsManager::instance) AdsManager::instance->ShowFirstBanner();
 }

@@ -11,7 +11,9 @@ namespace platform {
 
 namespace {
 
-glm::vec4 mix(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+glm::vec4 mix(glm::vec4 a, glm::vec4 b, float t) {
+  return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
 // Inset of row `y` of a tile with rounded corners of radius `r` (0 in the straight middle).
 float cornerInset(float y, float size, float r) {
@@ -34,7 +36,9 @@ void paintIcon(Canvas2D& c, int sizePixels) {
   const float radius = 48 * u;
 
   // The tile: sky above, sea below a wave crest that runs across it.
-  auto crest = [&](float x) { return s * 0.70f + 12 * u * std::sin(x / s * 6.2832f * 1.5f + 0.6f); };
+  auto crest = [&](float x) {
+    return s * 0.70f + 12 * u * std::sin(x / s * 6.2832f * 1.5f + 0.6f);
+  };
   for (float y = 0; y < s; y += 1) {
     float in = cornerInset(y + 0.5f, s, radius);
     c.rect({in, y}, {s - in, y + 1}, mix(skyTop, skyLow, y / s));
@@ -44,7 +48,9 @@ void paintIcon(Canvas2D& c, int sizePixels) {
     float bottomInset = 0;
     // The sea ends where the tile's rounded bottom corners do.
     float dx = std::min(x + 0.5f, s - x - 0.5f);
-    if (dx < radius) bottomInset = radius - std::sqrt(std::max(0.0f, radius * radius - (radius - dx) * (radius - dx)));
+    if (dx < radius)
+      bottomInset =
+          radius - std::sqrt(std::max(0.0f, radius * radius - (radius - dx) * (radius - dx)));
     c.rect({x, top}, {x + 1, s - bottomInset}, sea);
     c.rect({x, top - 4 * u}, {x + 1, top + 3 * u}, foam);
   }
@@ -62,7 +68,8 @@ void paintIcon(Canvas2D& c, int sizePixels) {
     float x0 = cx + side * 58 * u;
     float x1 = cx + side * 80 * u;
     c.rect({std::min(x0, x1), 54 * u}, {std::max(x0, x1), 64 * u}, gold);
-    c.rect({std::min(x1, x1 - side * 10 * u), 54 * u}, {std::max(x1, x1 - side * 10 * u), 100 * u}, gold);
+    c.rect({std::min(x1, x1 - side * 10 * u), 54 * u}, {std::max(x1, x1 - side * 10 * u), 100 * u},
+           gold);
     c.rect({std::min(x0, x1), 92 * u}, {std::max(x0, x1), 102 * u}, gold);
   }
   c.rect({cx - 9 * u, bowlBottom}, {cx + 9 * u, 158 * u}, goldDark);

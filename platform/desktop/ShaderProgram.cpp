@@ -16,7 +16,9 @@ GLuint compile(const GlApi& gl, GLenum kind, const char* src, std::string* error
     gl.GetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
     std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
     gl.GetShaderInfoLog(s, len, nullptr, log.data());
-    if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
+    if (error)
+      *error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+               log.data();
     gl.DeleteShader(s);
     return 0;
   }

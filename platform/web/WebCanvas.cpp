@@ -10,7 +10,9 @@ namespace platform {
 namespace {
 constexpr const char* kCanvas = "#canvas";
 
-void* lookup(const char* name) { return emscripten_webgl_get_proc_address(name); }
+void* lookup(const char* name) {
+  return emscripten_webgl_get_proc_address(name);
+}
 }  // namespace
 
 // The page's callbacks, which reach the canvas through their user data.

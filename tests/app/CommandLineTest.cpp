@@ -7,10 +7,11 @@
 
 TEST(CommandLine, ReadsEverySetting) {
   std::string error;
-  auto c = CommandLine::parse({"--headless", "--seconds", "120.5", "--seed", "42", "--data-dir", "/tmp/d",
-                               "--remote-config", "http://127.0.0.1:8080/rc.json", "--ads-profile", "p.json",
-                               "--summary-json", "s.json", "--size", "1920x1080"},
-                              &error);
+  auto c = CommandLine::parse(
+      {"--headless", "--seconds", "120.5", "--seed", "42", "--data-dir", "/tmp/d",
+       "--remote-config", "http://127.0.0.1:8080/rc.json", "--ads-profile", "p.json",
+       "--summary-json", "s.json", "--size", "1920x1080"},
+      &error);
   ASSERT_TRUE(c) << error;
   EXPECT_TRUE(c->headless);
   EXPECT_DOUBLE_EQ(c->seconds, 120.5);
@@ -29,9 +30,18 @@ TEST(CommandLine, ReadsEverySetting) {
 
 TEST(CommandLine, RefusesBadInputWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--seconds"}, {"--seconds", "-3"}, {"--seconds", "abc"}, {"--seconds", "nan"}, {"--seed", "-1"},
-      {"--frames", "0"}, {"--size", "100"}, {"--size", "10x10"}, {"--data-dir", "--headless"}, {"--fly"},
-      {"--screenshot", "s.png", "--screen", "lobby"}, {"--screen", "shop"},
+      {"--seconds"},
+      {"--seconds", "-3"},
+      {"--seconds", "abc"},
+      {"--seconds", "nan"},
+      {"--seed", "-1"},
+      {"--frames", "0"},
+      {"--size", "100"},
+      {"--size", "10x10"},
+      {"--data-dir", "--headless"},
+      {"--fly"},
+      {"--screenshot", "s.png", "--screen", "lobby"},
+      {"--screen", "shop"},
   };
   for (const auto& args : bad) {
     std::string error;

@@ -50,8 +50,12 @@ struct Drawn {
 // The GL driver keeps some allocations for the life of the process; they are not ours.
 struct DriverCalls {
 #ifdef __SANITIZE_ADDRESS__
-  DriverCalls() { __lsan_disable(); }
-  ~DriverCalls() { __lsan_enable(); }
+  DriverCalls() {
+    __lsan_disable();
+  }
+  ~DriverCalls() {
+    __lsan_enable();
+  }
 #else
   DriverCalls() {}
   ~DriverCalls() {}
@@ -67,7 +71,9 @@ bool covers(const engine::UiRect& outer, const engine::UiRect& inner) {
   return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.max.x >= inner.max.x &&
          outer.max.y >= inner.max.y;
 }
-bool isText(const Drawn& d) { return !d.text.empty(); }
+bool isText(const Drawn& d) {
+  return !d.text.empty();
+}
 // A panel: an image that hides what is under it, smaller than the window (a full-window image
 // is a backdrop or an ad's own screen).
 bool isPanel(const Drawn& d, glm::vec2 window) {
@@ -98,8 +104,7 @@ std::string Faults(const std::vector<Drawn>& drawn, glm::vec2 window) {
     const Drawn& t = drawn[i];
     if (t.alpha < 0.05f) return false;
     for (std::size_t j = i + 1; j < until; ++j)
-      if (!isText(drawn[j]) && drawn[j].alpha >= 0.9f && covers(drawn[j].box, t.box))
-        return false;
+      if (!isText(drawn[j]) && drawn[j].alpha >= 0.9f && covers(drawn[j].box, t.box)) return false;
     return true;
   };
   auto name = [](const Drawn& d) { return d.object ? d.object->name() : std::string("a panel"); };
@@ -209,8 +214,7 @@ class PlayScreenOverlap : public ::testing::Test {
   void ExpectReadable(const std::string& state) {
     for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(640, 360)}) {
       const std::vector<Drawn> drawn = Draw(size.x, size.y);
-      EXPECT_EQ(Faults(drawn, glm::vec2(size)), "")
-          << state << " at " << size.x << "x" << size.y;
+      EXPECT_EQ(Faults(drawn, glm::vec2(size)), "") << state << " at " << size.x << "x" << size.y;
     }
   }
   bool Reads(const std::string& text) {

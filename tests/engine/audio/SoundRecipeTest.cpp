@@ -12,9 +12,11 @@ TEST(SoundRecipes, TheShippedCatalogueParsesAndEverySoundHasSamples) {
   std::vector<engine::SoundRecipe> recipes;
   std::string error;
   ASSERT_TRUE(engine::parseSoundRecipes(doc, recipes, &error)) << error;
-  for (const char* name : {"button", "select", "crackEgg", "openEgg", "interactWin", "teleport", "particle", "wave",
-                           "noticeWave", "noticeLevel", "jump", "jumpPad", "die", "run", "ladder"}) {
-    auto it = std::find_if(recipes.begin(), recipes.end(), [&](const auto& r) { return r.name == name; });
+  for (const char* name :
+       {"button", "select", "crackEgg", "openEgg", "interactWin", "teleport", "particle", "wave",
+        "noticeWave", "noticeLevel", "jump", "jumpPad", "die", "run", "ladder"}) {
+    auto it =
+        std::find_if(recipes.begin(), recipes.end(), [&](const auto& r) { return r.name == name; });
     ASSERT_NE(it, recipes.end()) << name;
     auto samples = engine::synthesize(*it, 22050);
     EXPECT_EQ(samples.size(), static_cast<std::size_t>(it->duration * 22050)) << name;

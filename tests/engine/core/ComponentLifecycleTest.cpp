@@ -14,7 +14,8 @@ namespace {
 // Records every hook into a shared journal as "<name>.<hook>".
 class Recorder : public Component {
  public:
-  Recorder(std::vector<std::string>& journal, std::string name) : j_(journal), n_(std::move(name)) {}
+  Recorder(std::vector<std::string>& journal, std::string name)
+      : j_(journal), n_(std::move(name)) {}
   void awake() override { j_.push_back(n_ + ".awake"); }
   void onEnable() override { j_.push_back(n_ + ".onEnable"); }
   void start() override { j_.push_back(n_ + ".start"); }
@@ -51,8 +52,9 @@ TEST(ComponentLifecycle, CreationComesBeforeTheFirstFrameAndStartRunsOnce) {
   EXPECT_EQ(j, (std::vector<std::string>{"a.awake", "a.onEnable"}));
   w.step(1.0 / 60);
   w.step(1.0 / 60);
-  EXPECT_EQ(j, (std::vector<std::string>{"a.awake", "a.onEnable", "a.start", "a.fixedUpdate", "a.update",
-                                         "a.lateUpdate", "a.fixedUpdate", "a.update", "a.lateUpdate"}));
+  EXPECT_EQ(
+      j, (std::vector<std::string>{"a.awake", "a.onEnable", "a.start", "a.fixedUpdate", "a.update",
+                                   "a.lateUpdate", "a.fixedUpdate", "a.update", "a.lateUpdate"}));
 }
 
 TEST(ComponentLifecycle, ActivationChangesDeliverEnableAndDisableThroughTheHierarchy) {
@@ -84,8 +86,8 @@ TEST(ComponentLifecycle, AwakeWaitsForTheFirstActivation) {
   EXPECT_TRUE(j.empty());
   o.setActive(true);
   w.step(0.016);
-  EXPECT_EQ(only(j, "a."), (std::vector<std::string>{"a.awake", "a.onEnable", "a.start", "a.fixedUpdate",
-                                                     "a.update", "a.lateUpdate"}));
+  EXPECT_EQ(only(j, "a."), (std::vector<std::string>{"a.awake", "a.onEnable", "a.start",
+                                                     "a.fixedUpdate", "a.update", "a.lateUpdate"}));
   r.setEnabled(false);
   r.setEnabled(true);
   EXPECT_EQ(j.back(), "a.onEnable");
@@ -104,8 +106,8 @@ TEST(ComponentLifecycle, ObjectsMadeDuringAFrameJoinTheNextOne) {
   w.step(1.0 / 60);
   EXPECT_EQ(only(j, "n."), (std::vector<std::string>{"n.awake", "n.onEnable"}));
   w.step(1.0 / 60);
-  EXPECT_EQ(only(j, "n."), (std::vector<std::string>{"n.awake", "n.onEnable", "n.start", "n.fixedUpdate",
-                                                     "n.update", "n.lateUpdate"}));
+  EXPECT_EQ(only(j, "n."), (std::vector<std::string>{"n.awake", "n.onEnable", "n.start",
+                                                     "n.fixedUpdate", "n.update", "n.lateUpdate"}));
 }
 
 TEST(ComponentLifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
@@ -123,8 +125,9 @@ TEST(ComponentLifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
   ra.onUpdate = [&] { w.destroy(b); };
   w.step(1.0 / 60);
   // Fixed steps came before a's update; nothing of b runs after it was destroyed.
-  EXPECT_EQ(only(j, "b"), (std::vector<std::string>{"b.fixedUpdate", "bc.fixedUpdate", "b.onDisable",
-                                                    "bc.onDisable", "b.onDestroy", "bc.onDestroy"}));
+  EXPECT_EQ(only(j, "b"),
+            (std::vector<std::string>{"b.fixedUpdate", "bc.fixedUpdate", "b.onDisable",
+                                      "bc.onDisable", "b.onDestroy", "bc.onDestroy"}));
   EXPECT_EQ(w.find("b"), nullptr);
   EXPECT_EQ(w.find("bc"), nullptr);
   EXPECT_EQ(w.objectCount(), 1u);

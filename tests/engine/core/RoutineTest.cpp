@@ -135,7 +135,8 @@ TEST(Routines, ChildRoutinesRunToTheirEndBeforeTheParentGoesOn) {
   auto handle = h.startRoutine(parent(&log));
   EXPECT_EQ(log, (std::vector<std::string>{"parent begins", "child begins"}));
   w.step(0.016);
-  EXPECT_EQ(log, (std::vector<std::string>{"parent begins", "child begins", "child ends", "parent resumes"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"parent begins", "child begins", "child ends",
+                                           "parent resumes"}));
   EXPECT_FALSE(w.isRoutineRunning(handle));
 }
 

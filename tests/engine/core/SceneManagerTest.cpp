@@ -20,7 +20,8 @@ class Marker : public Component {
 std::vector<SceneManager::Step> makeSteps(int count, const std::string& prefix, int* awakes) {
   std::vector<SceneManager::Step> steps;
   for (int i = 0; i < count; ++i)
-    steps.push_back([=](World& w) { w.createObject(prefix + std::to_string(i)).addComponent<Marker>(awakes); });
+    steps.push_back(
+        [=](World& w) { w.createObject(prefix + std::to_string(i)).addComponent<Marker>(awakes); });
   return steps;
 }
 
@@ -29,7 +30,8 @@ std::vector<SceneManager::Step> makeSteps(int count, const std::string& prefix, 
 TEST(SceneManager, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   World w;
   int loadingAwakes = 0, gameAwakes = 0;
-  w.scenes().registerScene(0, "Loading", [&](World&) { return makeSteps(1, "loading", &loadingAwakes); });
+  w.scenes().registerScene(0, "Loading",
+                           [&](World&) { return makeSteps(1, "loading", &loadingAwakes); });
   w.scenes().registerScene(1, "Game", [&](World&) { return makeSteps(4, "game", &gameAwakes); });
   ASSERT_TRUE(w.scenes().loadScene(0));
   EXPECT_EQ(loadingAwakes, 1);

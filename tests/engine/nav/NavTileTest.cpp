@@ -46,10 +46,12 @@ struct Course {
     EXPECT_TRUE(mesh.build(boxes, settings, log, links));
     std::string why;
     EXPECT_TRUE(tile.read(mesh.data(), why)) << why;
-    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(mesh.data().size()), DT_ALLOC_PERM));
+    auto* copy =
+        static_cast<unsigned char*>(dtAlloc(static_cast<int>(mesh.data().size()), DT_ALLOC_PERM));
     std::copy(mesh.data().begin(), mesh.data().end(), copy);
     detour = dtAllocNavMesh();
-    EXPECT_FALSE(dtStatusFailed(detour->init(copy, static_cast<int>(mesh.data().size()), DT_TILE_FREE_DATA)));
+    EXPECT_FALSE(dtStatusFailed(
+        detour->init(copy, static_cast<int>(mesh.data().size()), DT_TILE_FREE_DATA)));
     query = dtAllocNavMeshQuery();
     EXPECT_FALSE(dtStatusFailed(query->init(detour, 2048)));
   }
@@ -59,12 +61,14 @@ struct Course {
   }
   bool detourNearest(const glm::vec3& p, glm::vec3& out) const {
     const float c[3] = {p.x, p.y, p.z};
-    const float ext[3] = {settings.queryExtents.x, settings.queryExtents.y, settings.queryExtents.z};
+    const float ext[3] = {settings.queryExtents.x, settings.queryExtents.y,
+                          settings.queryExtents.z};
     float q[3];
     dtPolyRef ref = 0;
     if (dtStatusFailed(query->findNearestPoly(c, ext, &filter, &ref, q)) || !ref) return false;
     out = {q[0], q[1], q[2]};
-    return std::abs(q[0] - c[0]) <= ext[0] && std::abs(q[1] - c[1]) <= ext[1] && std::abs(q[2] - c[2]) <= ext[2];
+    return std::abs(q[0] - c[0]) <= ext[0] && std::abs(q[1] - c[1]) <= ext[1] &&
+           std::abs(q[2] - c[2]) <= ext[2];
   }
 };
 
@@ -81,7 +85,8 @@ TEST(NavTile, SnapsEveryPointWhereDetourSnapsIt) {
   for (int i = 0; i < 34; ++i)
     for (int k = 0; k < 22; ++k)
       for (float y : {-1.0f, 0.3f, 2.5f, 4.5f}) {
-        const glm::vec3 p(-21.97f + 1.3f * static_cast<float>(i), y, -11.93f + 1.1f * static_cast<float>(k));
+        const glm::vec3 p(-21.97f + 1.3f * static_cast<float>(i), y,
+                          -11.93f + 1.1f * static_cast<float>(k));
         glm::vec3 ours{0.0f}, theirs{0.0f};
         const bool found = c.tile.nearest(p, c.settings.queryExtents, ours) >= 0;
         ASSERT_EQ(found, c.detourNearest(p, theirs)) << p.x << " " << p.y << " " << p.z;
@@ -107,8 +112,10 @@ TEST(NavTile, PathsTurnWhereDetoursStraightPathTurns) {
     std::vector<glm::vec3> ours, theirs;
     ASSERT_TRUE(c.tile.findPath(t.from, t.to, c.settings.queryExtents, ours));
     ASSERT_TRUE(c.mesh.findPath(t.from, t.to, theirs));
-    ASSERT_EQ(ours.size(), theirs.size()) << t.from.x << "," << t.from.z << " -> " << t.to.x << "," << t.to.z;
-    for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_NEAR(glm::distance(ours[i], theirs[i]), 0.0f, 1e-3f) << i;
+    ASSERT_EQ(ours.size(), theirs.size())
+        << t.from.x << "," << t.from.z << " -> " << t.to.x << "," << t.to.z;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      EXPECT_NEAR(glm::distance(ours[i], theirs[i]), 0.0f, 1e-3f) << i;
   }
 }
 
@@ -127,16 +134,17 @@ TEST(NavTile, RefusesBytesThatAreNoWholeTileAndStaysEmpty) {
   Course c;
   const std::vector<unsigned char>& good = c.mesh.data();
   std::vector<std::vector<unsigned char>> bad;
-  for (std::size_t n : {std::size_t{0}, std::size_t{12}, std::size_t{99}, std::size_t{100}, good.size() / 2, good.size() - 1})
+  for (std::size_t n : {std::size_t{0}, std::size_t{12}, std::size_t{99}, std::size_t{100},
+                        good.size() / 2, good.size() - 1})
     bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
   auto poke = [&good](std::size_t at, std::uint8_t v) {
     std::vector<unsigned char> b = good;
     b[at] = v;
     return b;
   };
-  bad.push_back(poke(0, 'X'));             // magic
-  bad.push_back(poke(4, 6));               // version
-  bad.push_back(poke(27, 0x80));           // a negative polygon count
+  bad.push_back(poke(0, 'X'));    // magic
+  bad.push_back(poke(4, 6));      // version
+  bad.push_back(poke(27, 0x80));  // a negative polygon count
   std::int32_t verts = 0;
   std::memcpy(&verts, good.data() + 28, sizeof verts);
   bad.push_back(poke(100 + 12 * static_cast<std::size_t>(verts) + 5, 0xff));  // a polygon's vertex

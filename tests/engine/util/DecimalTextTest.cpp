@@ -15,10 +15,13 @@ TEST(DecimalText, ReadsDecimalsWithPointsAndExponents) {
     double value;
   };
   const Case cases[] = {
-      {"0", 0.0},       {"42", 42.0},      {"-7", -7.0},       {"0.75", 0.75},
-      {".5", 0.5},      {"3.", 3.0},       {"1e3", 1000.0},    {"2.5E-2", 0.025},
-      {"1e+2", 100.0},  {"-0.125", -0.125}, {"0010", 10.0},    {"1e-400", 0.0},
-      {"0.1", 0.1},     {"1.7976931348623157e308", DBL_MAX},
+      {"0", 0.0},      {"42", 42.0},
+      {"-7", -7.0},    {"0.75", 0.75},
+      {".5", 0.5},     {"3.", 3.0},
+      {"1e3", 1000.0}, {"2.5E-2", 0.025},
+      {"1e+2", 100.0}, {"-0.125", -0.125},
+      {"0010", 10.0},  {"1e-400", 0.0},
+      {"0.1", 0.1},    {"1.7976931348623157e308", DBL_MAX},
   };
   for (const auto& c : cases) {
     auto v = parseDecimal(c.text);
@@ -28,10 +31,11 @@ TEST(DecimalText, ReadsDecimalsWithPointsAndExponents) {
 }
 
 TEST(DecimalText, RefusesHexNamesBlanksSignsAndOverflow) {
-  const char* refused[] = {"",     "-",    ".",     "0x10",  "0X1p3", "inf",  "-inf", "nan",
-                           "NaN",  " 1",   "1 ",    "+1",    "--1",   "1e",   "1e+",  "e5",
+  const char* refused[] = {"",      "-",   ".",     "0x10",   "0X1p3", "inf",  "-inf", "nan",
+                           "NaN",   " 1",  "1 ",    "+1",     "--1",   "1e",   "1e+",  "e5",
                            "1.2.3", "1,5", "1e400", "-1e400", "12abc", "1_000"};
-  for (const char* text : refused) EXPECT_FALSE(parseDecimal(text).has_value()) << '"' << text << '"';
+  for (const char* text : refused)
+    EXPECT_FALSE(parseDecimal(text).has_value()) << '"' << text << '"';
 }
 
 TEST(DecimalText, ReadsOnlyTheViewNotWhatFollowsIt) {
@@ -45,9 +49,17 @@ TEST(DecimalText, ShortestDecimalsReadBackAsTheFloat) {
     float value;
     const char* text;
   };
-  const Case cases[] = {{0.f, "0"},      {1.f, "1"},         {1.5f, "1.5"},     {-2.25f, "-2.25"},
-                        {0.1f, "0.1"},   {120.f, "120"},     {1e7f, "10000000"}, {1e10f, "1e+10"},
-                        {1e-6f, "1e-06"}, {0.3333333f, "0.3333333"}, {FLT_MAX, "3.4028235e+38"}};
+  const Case cases[] = {{0.f, "0"},
+                        {1.f, "1"},
+                        {1.5f, "1.5"},
+                        {-2.25f, "-2.25"},
+                        {0.1f, "0.1"},
+                        {120.f, "120"},
+                        {1e7f, "10000000"},
+                        {1e10f, "1e+10"},
+                        {1e-6f, "1e-06"},
+                        {0.3333333f, "0.3333333"},
+                        {FLT_MAX, "3.4028235e+38"}};
   for (const auto& c : cases) EXPECT_EQ(shortestDecimal(c.value), c.text) << c.text;
   for (float v : {0.7f, 3.14159f, 1e-20f, 123456.7f, -FLT_MIN})
     EXPECT_EQ(std::strtof(shortestDecimal(v).c_str(), nullptr), v) << v;

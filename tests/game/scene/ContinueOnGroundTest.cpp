@@ -58,7 +58,8 @@ TEST_F(ContinueOnGround, OnTheFloorThePlayerGetsUpWhereTheyLie) {
 }
 
 TEST_F(ContinueOnGround, ThrownOverTheRailThePlayerStandsBackOnTheMapAndLives) {
-  if (!engine::NavMesh::canBuild()) GTEST_SKIP() << "the maps' navigation meshes are not built here";
+  if (!engine::NavMesh::canBuild())
+    GTEST_SKIP() << "the maps' navigation meshes are not built here";
   ThrownThenContinue({0, 14, 26});
   const float railZ = Levels::Instance->CurLevel()->transform().position().z + 15;
   g.Seconds(4);

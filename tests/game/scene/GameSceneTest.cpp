@@ -150,7 +150,8 @@ TEST(GameScene, BackFromTheSpawnThePlayerEntersTheNextMapPortalOnlyBySteeringInt
 // The climbers of the live maps across the first waves of the player's map: they flee when the
 // wave is announced, most live through it, and they race on afterwards.
 TEST(GameScene, ClimbersFleeWhenTheWaveIsAnnouncedMostSurviveAndRunOn) {
-  if (!engine::NavMesh::canBuild()) GTEST_SKIP() << "the maps' navigation meshes are not built here";
+  if (!engine::NavMesh::canBuild())
+    GTEST_SKIP() << "the maps' navigation meshes are not built here";
   DefaultGameScene g;
   g.Step();
   WavesControl* waves = Levels::Instance->CurLevel()->wave;

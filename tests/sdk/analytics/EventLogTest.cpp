@@ -96,8 +96,7 @@ TEST(EventLog, SessionLinesCarryBothClocksTheIdAndASequenceBetweenMarkers) {
   {
     sdk::EventLog log(file.string());
     log.append("before", {{"x", 1}});
-    log.beginSession("abc", {[&] { return game; }, [&] { return real; }, 1000.0},
-                     {{"user", "u1"}});
+    log.beginSession("abc", {[&] { return game; }, [&] { return real; }, 1000.0}, {{"user", "u1"}});
     game = 2;
     real = 5;
     log.append("analytics", {{"name", "ads_show"}, {"seq", 99}, {"session", "forged"}});

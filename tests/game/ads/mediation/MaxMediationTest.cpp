@@ -225,7 +225,7 @@ TEST(MaxMediation, AnAppOpenDisplayFailureReleasesTheStartUpWait) {
                      "formats": {"appopen": {"displayFailureRate": 1}}})");
   t.start();
   ASSERT_TRUE(t.max->isAppOpenAdReady("max-oa"));
-  t.ads.control->isLoadOpenAdsDone = false;  // as before the first load
+  t.ads.control->isLoadOpenAdsDone = false;               // as before the first load
   t.max->profile().setUnit("max-oa", {{"fillRate", 0}});  // the reload does not release it
   t.ads.control->ShowOpenAds();
   EXPECT_TRUE(t.ads.control->isShowingAds);
