@@ -89,32 +89,36 @@ SmokeRun smoke(const char* name,
   return result;
 }
 
-void expectHolds(const char* name, const SmokeRun& r) {
-  ASSERT_GT(r.seeds, 0u) << name << ": no seed files";
-  ASSERT_GT(r.dictionary, 0u) << name << ": empty dictionary";
-  EXPECT_EQ(r.inputs, r.seeds + 3000);
-  EXPECT_TRUE(r.broken.empty()) << name << ": " << r.broken.size()
-                                << " inputs broke an invariant, first: "
-                                << (r.broken.empty() ? std::string() : r.broken.front());
+// Every seed and every mutation ran, and none broke the target's invariants.
+testing::AssertionResult holds(const char* name, const SmokeRun& r) {
+  if (r.seeds == 0) return testing::AssertionFailure() << name << ": no seed files";
+  if (r.dictionary == 0) return testing::AssertionFailure() << name << ": empty dictionary";
+  if (r.inputs != r.seeds + 3000)
+    return testing::AssertionFailure()
+           << name << ": ran " << r.inputs << " inputs, not " << r.seeds + 3000;
+  if (!r.broken.empty())
+    return testing::AssertionFailure() << name << ": " << r.broken.size()
+                                       << " inputs broke an invariant, first: " << r.broken.front();
+  return testing::AssertionSuccess();
 }
 
 TEST(FuzzSeeds, MediationDocumentReaderHoldsItsInvariants) {
   SmokeRun r = smoke("mediation", tide_fuzz::mediation);
   ASSERT_GT(r.seeds, 0u);
   EXPECT_TRUE(r.broken.empty()) << r.broken.size() << " inputs broke the mediation reader";
-  expectHolds("mediation", r);
+  EXPECT_TRUE(holds("mediation", r));
 }
 TEST(FuzzSeeds, NativeDocumentReaderHoldsItsInvariants) {
   SmokeRun r = smoke("native", tide_fuzz::native);
   ASSERT_GT(r.seeds, 0u);
   EXPECT_TRUE(r.broken.empty()) << r.broken.size() << " inputs broke the native reader";
-  expectHolds("native", r);
+  EXPECT_TRUE(holds("native", r));
 }
 TEST(FuzzSeeds, RemoteDocumentAndValueConversionHoldTheirInvariants) {
   SmokeRun r = smoke("remote", tide_fuzz::remote);
   ASSERT_GT(r.seeds, 0u);
   EXPECT_TRUE(r.broken.empty()) << r.broken.size() << " inputs broke the remote reader";
-  expectHolds("remote", r);
+  EXPECT_TRUE(holds("remote", r));
 }
 
 // The other readers of outside input (store files only by libFuzzer: each input is a file).
@@ -132,7 +136,7 @@ TEST(FuzzSeeds, EveryOtherReaderOfOutsideInputHoldsItsInvariants) {
   };
   for (const auto& [name, target] : targets) {
     SCOPED_TRACE(name);
-    expectHolds(name, smoke(name, target));
+    EXPECT_TRUE(holds(name, smoke(name, target)));
   }
 }
 
