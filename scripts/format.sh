@@ -2,7 +2,7 @@
 # Formats the C++ sources with the repository's .clang-format and Debian's clang-format.
 # Usage: scripts/format.sh [--check] [FILE...]
 #   --check   change nothing; list the files that differ from their formatted text, and exit 1
-#             when there is one
+#             when there is one (2 when clang-format fails)
 #   FILE...   only these files (default: every tracked .h/.hpp/.inl/.cpp/.cc file)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,11 +36,16 @@ if ((check == 0)); then
   exit 0
 fi
 
-differ=0
-for f in "${files[@]}"; do
-  if ! clang-format --style=file --assume-filename="$f" <"$f" | cmp -s - "$f"; then
-    echo "$f"
-    differ=1
-  fi
-done
-exit "$differ"
+# One clang-format run over all the files (a run a file takes ten times as long); it names each
+# file whose formatted text differs. Any other complaint (a file it cannot read) fails too.
+status=0
+report="$(clang-format --dry-run --style=file "${files[@]}" 2>&1)" || status=$?
+if ((status != 0)); then
+  echo "$report" >&2
+  exit 2
+fi
+mapfile -t differ < <(printf '%s\n' "$report" |
+  sed -n 's/^\(.*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
+((${#differ[@]} == 0)) && exit 0
+printf '%s\n' "${differ[@]}"
+exit 1

@@ -12,7 +12,7 @@ packages=(
   libopengl-dev libgles-dev libegl-dev libglm-dev libstb-dev
   libgl1-mesa-dri fonts-dejavu-core xvfb xauth
   libcpp-httplib-dev clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format
   dpkg-dev file
   libjs-chart.js chromium
 )

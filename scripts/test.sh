@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite; with --sanitize also under address + undefined
-# sanitizers, with --fuzz also every fuzz target for a few seconds.
+# Checks the formatting, then sets up, builds and runs the whole test suite; with --sanitize also
+# under address + undefined sanitizers, with --fuzz also every fuzz target for a few seconds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sanitize=0
@@ -10,6 +10,15 @@ for a in "$@"; do
   [ "$a" = "--fuzz" ] && fuzz=1
 done
 jobs="$(nproc 2>/dev/null || echo 2)"
+
+# Formatting first: it takes a second, and a tree that is not formatted fails before the build.
+if ! unformatted="$("$root/scripts/format.sh" --check)"; then
+  [ -n "$unformatted" ] && {
+    echo "test: these files differ from their clang-format text (scripts/format.sh FILE... formats them):"
+    printf '%s\n' "$unformatted" | sed 's/^/  /'
+  } >&2
+  exit 1
+fi
 
 "$root/scripts/setup.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
