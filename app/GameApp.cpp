@@ -86,77 +86,125 @@ GameApp::~GameApp() {
   if (world_ && !quit_) quit();
 }
 
+// Every content file the app reads before it writes anything.
+struct GameApp::Startup {
+  std::shared_ptr<content::SceneContent> scene = std::make_shared<content::SceneContent>();
+  std::shared_ptr<PetsData> pets = std::make_shared<PetsData>();
+  std::shared_ptr<PlayScreenLayouts> layouts = std::make_shared<PlayScreenLayouts>();
+  sdk::RemoteConfigProfile remoteProfile;
+  sdk::ReviewProfile review;
+  NotificationTexts notificationTexts;
+  sdk::NotificationProfile notifications;
+  SceneDecorations decorations;
+  std::string decorationsWarning;
+  sdk::GadsmeProfile inScene;
+  StorePageSettings storePage;
+  std::string storePageWarning;
+};
+
+namespace {
+
+// Every egg draws pets the catalogue holds.
+bool checkEggPets(const content::SceneContent& scene, const PetsData& pets, std::string& why) {
+  for (std::size_t m = 0; m < scene.maps.size(); ++m)
+    for (std::size_t e = 0; e < scene.maps[m].eggs.size(); ++e)
+      for (std::size_t k = 0; k < scene.maps[m].eggs[e].id.size(); ++k)
+        if (!pets.Has(scene.maps[m].eggs[e].id[k])) {
+          why = "content/scene/maps.json: maps[" + std::to_string(m) + "].eggs[" +
+                std::to_string(e) + "].id[" + std::to_string(k) + "]: pet " +
+                std::to_string(scene.maps[m].eggs[e].id[k]) + " is not in the catalogue (" +
+                std::to_string(pets.size()) + " pets)";
+          return false;
+        }
+  return true;
+}
+
+}  // namespace
+
 bool GameApp::init(std::string* error, bool forPerson) {
   auto fail = [&](const std::string& m) {
     if (error) *error = m;
     return false;
   };
-  if (options_.contentDir.empty()) {
-    std::error_code cwd;
-    auto found = ContentLocator::find(ContentLocator::executablePath(nullptr),
-                                      std::filesystem::current_path(cwd).string(), error);
-    if (!found) return false;
-    options_.contentDir = *found;
-  }
+  if (!locateContent(error)) return false;
   const std::string& content = options_.contentDir;
   if (!std::filesystem::is_directory(content))
     return fail("content folder '" + content + "' not found");
-
   // Content first: a broken file stops here, before anything is written.
   std::string why;
-  auto scene = std::make_shared<content::SceneContent>();
-  if (!content::SceneContentLoader::load(content, *scene, why)) return fail(why);
+  Startup loaded;
+  if (!loadContent(loaded, why)) return fail(why);
+  if (!openDataDir(why)) return fail(why);
+
+  openWorld();
+  if (!installAds(forPerson, why)) return fail(why);
+  seedAndClock(forPerson);
+  engine::World& w = *world_;
+  if (!loaded.storePageWarning.empty()) w.log().warning(loaded.storePageWarning);
+  if (!loaded.decorationsWarning.empty()) w.log().warning(loaded.decorationsWarning);
+  openRecords(forPerson);
+  installSystems();
+  installServices(forPerson, loaded);
+  registerScenes(loaded);
+  if (!w.scenes().loadScene(LoadingSceneBuilder::kBuildIndex))
+    return fail("the loading scene cannot be built");
+  return true;
+}
+
+bool GameApp::locateContent(std::string* error) {
+  if (!options_.contentDir.empty()) return true;
+  std::error_code cwd;
+  auto found = ContentLocator::find(ContentLocator::executablePath(nullptr),
+                                    std::filesystem::current_path(cwd).string(), error);
+  if (!found) return false;
+  options_.contentDir = *found;
+  return true;
+}
+
+bool GameApp::loadContent(Startup& c, std::string& why) {
+  const std::string& content = options_.contentDir;
+  if (!content::SceneContentLoader::load(content, *c.scene, why)) return false;
   // A baked mesh of other content is stale by its hash, so the default folder is safe for any.
-  scene->bakedNavigation =
+  c.scene->bakedNavigation =
       options_.bakedNavigation.empty()
           ? ContentLocator::bakedNavigation(ContentLocator::executablePath(nullptr))
           : options_.bakedNavigation;
-  auto pets = std::make_shared<PetsData>();
-  if (!PetsData::Load(content, *pets, why)) return fail(why);
-  for (std::size_t m = 0; m < scene->maps.size(); ++m)
-    for (std::size_t e = 0; e < scene->maps[m].eggs.size(); ++e)
-      for (std::size_t k = 0; k < scene->maps[m].eggs[e].id.size(); ++k)
-        if (!pets->Has(scene->maps[m].eggs[e].id[k]))
-          return fail("content/scene/maps.json: maps[" + std::to_string(m) + "].eggs[" +
-                      std::to_string(e) + "].id[" + std::to_string(k) + "]: pet " +
-                      std::to_string(scene->maps[m].eggs[e].id[k]) + " is not in the catalogue (" +
-                      std::to_string(pets->size()) + " pets)");
-  auto layouts = std::make_shared<PlayScreenLayouts>();
-  if (!PlayScreenLayouts::Load(content, *layouts, why)) return fail(why);
-  sdk::RemoteConfigProfile remoteProfile;
-  if (!sdk::RemoteConfigProfile::load(content + "/sdk/remote_config.json", content, remoteProfile,
+  if (!PetsData::Load(content, *c.pets, why)) return false;
+  if (!checkEggPets(*c.scene, *c.pets, why)) return false;
+  if (!PlayScreenLayouts::Load(content, *c.layouts, why)) return false;
+  if (!sdk::RemoteConfigProfile::load(content + "/sdk/remote_config.json", content, c.remoteProfile,
                                       why))
-    return fail(why);
-  if (!options_.remoteConfig.empty()) remoteProfile.source = options_.remoteConfig;
-  sdk::ReviewProfile review;
-  if (!sdk::ReviewProfile::Load(content + "/sdk/review.json", review, why)) return fail(why);
-  NotificationTexts notificationTexts;
-  if (!NotificationTexts::Load(content, notificationTexts, why)) return fail(why);
-  sdk::NotificationProfile notifications;
-  if (!sdk::NotificationProfile::Load(content + "/sdk/notifications.json", notifications, why))
-    return fail(why);
+    return false;
+  if (!options_.remoteConfig.empty()) c.remoteProfile.source = options_.remoteConfig;
+  if (!sdk::ReviewProfile::Load(content + "/sdk/review.json", c.review, why)) return false;
+  if (!NotificationTexts::Load(content, c.notificationTexts, why)) return false;
+  if (!sdk::NotificationProfile::Load(content + "/sdk/notifications.json", c.notifications, why))
+    return false;
   // The decorations are for the eye alone: a broken file leaves the built-in ones.
-  SceneDecorations decorations;
-  std::string decorationsWarning;
-  if (!SceneDecorations::Load(content, decorations, decorationsWarning))
-    decorationsWarning += "; the built-in decorations are used";
-  sdk::GadsmeProfile inScene;
-  if (!sdk::GadsmeProfile::Load(content + "/sdk/gadsme.json", inScene, why)) return fail(why);
+  if (!SceneDecorations::Load(content, c.decorations, c.decorationsWarning))
+    c.decorationsWarning += "; the built-in decorations are used";
+  if (!sdk::GadsmeProfile::Load(content + "/sdk/gadsme.json", c.inScene, why)) return false;
   // A broken store page file leaves the built-in application identifier.
-  StorePageSettings storePage;
-  std::string storePageWarning;
-  StorePageSettings::Load(content + "/settings/store.json", storePage, storePageWarning);
-  std::vector<engine::SoundRecipe>& sounds = sounds_;
-  if (!engine::loadSoundRecipes(content + "/audio/sounds.json", sounds, why)) return fail(why);
+  StorePageSettings::Load(content + "/settings/store.json", c.storePage, c.storePageWarning);
+  return engine::loadSoundRecipes(content + "/audio/sounds.json", sounds_, why);
+}
 
+bool GameApp::openDataDir(std::string& why) {
   dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
   std::error_code ec;
   std::filesystem::create_directories(dataDir_, ec);
-  if (!std::filesystem::is_directory(dataDir_))
-    return fail("data folder '" + dataDir_ + "' cannot be made");
-  if (!canWriteIn(dataDir_, &why))
-    return fail("data folder '" + dataDir_ + "' cannot be written: " + why);
+  if (!std::filesystem::is_directory(dataDir_)) {
+    why = "data folder '" + dataDir_ + "' cannot be made";
+    return false;
+  }
+  if (!canWriteIn(dataDir_, &why)) {
+    why = "data folder '" + dataDir_ + "' cannot be written: " + why;
+    return false;
+  }
+  return true;
+}
 
+void GameApp::openWorld() {
   world_ = std::make_unique<engine::World>();
   engine::World& w = *world_;
   // Faults speak without --verbose: warnings and errors on stderr, every line in the log file.
@@ -165,6 +213,10 @@ bool GameApp::init(std::string* error, bool forPerson) {
   std::string logError;
   logFile_ = engine::LogFile::open(logPath(), w.log(), sessionHeader(options_), &logError);
   if (!logFile_) w.log().warning(logError);
+}
+
+bool GameApp::installAds(bool forPerson, std::string& why) {
+  engine::World& w = *world_;
   // Ads show as screens a person closes, or headless as the profile's simulated user decides.
   sdk::AdPresenter* presenter = nullptr;
   if (forPerson)
@@ -173,13 +225,17 @@ bool GameApp::init(std::string* error, bool forPerson) {
     presenter = &w.emplaceService<sdk::HeadlessAdPresenter>(w);
   w.setService<sdk::AdPresenter>(presenter);
   presenter_ = presenter;
-  if (!sdk::InstallAdStandIns(w, content, options_.adsProfile, *presenter, &why)) {
-    // The log's listeners leave it before the world that owns it goes.
-    logFile_.reset();
-    echo_.reset();
-    world_.reset();
-    return fail(why);
-  }
+  if (sdk::InstallAdStandIns(w, options_.contentDir, options_.adsProfile, *presenter, &why))
+    return true;
+  // The log's listeners leave it before the world that owns it goes.
+  logFile_.reset();
+  echo_.reset();
+  world_.reset();
+  return false;
+}
+
+void GameApp::seedAndClock(bool forPerson) {
+  engine::World& w = *world_;
   // A person's game draws differently every time it starts (the eggs, the pop-ups' places);
   // headless, and with --seed, a session plays again as it did.
   const bool clockSeed = forPerson && !options_.seedGiven;
@@ -187,9 +243,10 @@ bool GameApp::init(std::string* error, bool forPerson) {
                                   std::chrono::system_clock::now().time_since_epoch().count())
                             : options_.seed);
   w.time().maximumDeltaTime = 1.0 / 3.0;
-  if (!storePageWarning.empty()) w.log().warning(storePageWarning);
-  if (!decorationsWarning.empty()) w.log().warning(decorationsWarning);
+}
 
+void GameApp::openRecords(bool forPerson) {
+  engine::World& w = *world_;
   store_ = engine::SqliteStore::open(dataDir_ + "/store.db", w.log());
   eventLog_ = std::make_unique<sdk::EventLog>(dataDir_ + "/events.jsonl");
   if (!eventLog_->ok()) w.log().error(eventLog_->error() + "; this session's events are not kept");
@@ -198,7 +255,10 @@ bool GameApp::init(std::string* error, bool forPerson) {
       {[&w] { return w.time().time; }, [&w] { return w.time().unscaledTime; }, WallClockSeconds()},
       {{"user", PseudoUserId(dataDir_)}, {"seed", options_.seed}, {"headless", !forPerson}});
   w.setService<engine::Store>(store_.get());
+}
 
+void GameApp::installSystems() {
+  engine::World& w = *world_;
   // Systems: physics first in the fixed step; tweens and animation in the frame phase.
   engine::PhysicsWorld::install(w);
   w.addSystem<engine::TweenSystem>(w);
@@ -206,12 +266,14 @@ bool GameApp::init(std::string* error, bool forPerson) {
   w.addSystem<engine::UiEventSystem>(w);
 
   auto& clips = w.emplaceService<engine::AudioClipLibrary>();
-  for (const auto& r : sounds) clips.add(r.name, r.duration);
+  for (const auto& r : sounds_) clips.add(r.name, r.duration);
   w.emplaceService<engine::NullAudioBackend>();
   w.setService<engine::AudioBackend>(w.service<engine::NullAudioBackend>());
   w.emplaceService<engine::InputSource>();
+}
 
-  // Service stand-ins.
+void GameApp::installServices(bool forPerson, Startup& c) {
+  engine::World& w = *world_;
   if (forPerson) {
     w.setService<sdk::DeviceClock>(&w.emplaceService<sdk::SystemDeviceClock>());
   } else {
@@ -221,25 +283,28 @@ bool GameApp::init(std::string* error, bool forPerson) {
         sdk::SystemDeviceClock().now(), [clockWorld] { return clockWorld->time().unscaledTime; }));
   }
   w.setService<sdk::LocalNotifications>(&w.addSystem<sdk::LocalNotifications>(
-      w, notifications, dataDir_ + "/notifications.json", eventLog_.get()));
-  w.setService<sdk::GadsmeSdk>(&w.addSystem<sdk::GadsmeSdk>(w, inScene));
+      w, c.notifications, dataDir_ + "/notifications.json", eventLog_.get()));
+  w.setService<sdk::GadsmeSdk>(&w.addSystem<sdk::GadsmeSdk>(w, c.inScene));
   w.emplaceService<sdk::RecordingUrlOpener>(&w.log());
   w.setService<sdk::UrlOpener>(w.service<sdk::RecordingUrlOpener>());
   w.emplaceService<sdk::Analytics>(eventLog_.get());
   w.emplaceService<sdk::AdjustSdk>(eventLog_.get());
-  w.emplaceService<sdk::RemoteConfig>(w, remoteProfile);
+  w.emplaceService<sdk::RemoteConfig>(w, c.remoteProfile);
   w.emplaceService<sdk::SocialSdk>(w, sdk::SocialSdkProfile{}, eventLog_.get());
-  w.emplaceService<sdk::ReviewService>(w, review);
+  w.emplaceService<sdk::ReviewService>(w, c.review);
+}
 
-  LoadingSceneBuilder::Register(w, content, storePage, std::move(notificationTexts));
+void GameApp::registerScenes(Startup& c) {
+  engine::World& w = *world_;
+  LoadingSceneBuilder::Register(w, options_.contentDir, c.storePage,
+                                std::move(c.notificationTexts));
   GameSceneHooks hooks;
-  hooks.screen = layouts;
-  hooks.pets = pets;
-  hooks.decorate = [decorations](engine::World& world) { decorations.Apply(world); };
-  GameScene::Register(w, std::move(scene), std::move(hooks));
-  if (!w.scenes().loadScene(LoadingSceneBuilder::kBuildIndex))
-    return fail("the loading scene cannot be built");
-  return true;
+  hooks.screen = c.layouts;
+  hooks.pets = c.pets;
+  hooks.decorate = [decorations = c.decorations](engine::World& world) {
+    decorations.Apply(world);
+  };
+  GameScene::Register(w, std::move(c.scene), std::move(hooks));
 }
 
 void GameApp::step(double realDeltaSeconds) {

@@ -81,4 +81,17 @@ class GameApp {
 
   // Tells the game what changed, losses first: focus lost, paused; then resumed, focused.
   void deliver();
+
+  // The steps of init, in their order.
+  struct Startup;
+  bool locateContent(std::string* error);
+  bool loadContent(Startup& c, std::string& why);
+  bool openDataDir(std::string& why);
+  void openWorld();
+  bool installAds(bool forPerson, std::string& why);
+  void seedAndClock(bool forPerson);
+  void openRecords(bool forPerson);
+  void installSystems();
+  void installServices(bool forPerson, Startup& c);
+  void registerScenes(Startup& c);
 };

@@ -304,13 +304,11 @@ void buildSetup(engine::World& world, Build& b) {
   if (b.pets && b.hasScreen) b.pets->petShop = b.screen.petShop;
 }
 
-void buildMap(engine::World& world, Build& b, int index) {
-  const SceneContent& scene = *b.content;
+// The map's root at its place along z with its LevelControl, holding the scene's tuning for it.
+LevelControl& addLevel(engine::GameObject& root, const SceneContent& scene, int index) {
   const MapContent& m = scene.maps[static_cast<std::size_t>(index)];
-  auto& root = world.createObject(m.name);
   root.transform().setPosition({0, 0, m.z});
   auto& map = root.addComponent<LevelControl>();
-  b.maps.push_back(&map);
   map.level = index + 1;
   if (static_cast<std::size_t>(index) < scene.defaulData.size()) {
     // Scene values, kept by a map that neither the remote nor the default tuning covers.
@@ -323,12 +321,20 @@ void buildMap(engine::World& world, Build& b, int index) {
   }
   map.front = m.front;
   map.back = m.back;
+  return map;
+}
 
+void addSolids(engine::GameObject& root, const MapContent& m) {
   for (const auto& box : m.ground) addBox(root, box, "Ground", false);
   for (const auto& box : m.mud) addBox(root, box, "Mud", false);
   for (const auto& box : m.obstacles) addBox(root, box, "Obstacle", false);
   for (const auto& box : m.walls) addBox(root, box, "Climbable", true);
+}
 
+// The spawn, the end (the climbers' last target) and the climbers' group with its climbing
+// points.
+AIsControl& addSpawnEndAndClimbPoints(engine::GameObject& root, LevelControl& map,
+                                      const MapContent& m) {
   map.posSpawn = &child(root, "Spawn", m.spawn.position, m.spawn.yaw).transform();
   auto& endObject = child(root, "End", m.end.position);
   auto& end = endObject.addComponent<AIPosClimb>();
@@ -347,11 +353,21 @@ void buildMap(engine::World& world, Build& b, int index) {
     point.posTargetMove = &climbTarget(root, o, p, m).transform();
     ais.posClimbs.push_back(&point);
   }
+  return ais;
+}
 
+MapNavMesh& addNavigation(engine::World& world, engine::GameObject& root, const SceneContent& scene,
+                          int index) {
+  const MapContent& m = scene.maps[static_cast<std::size_t>(index)];
   auto& navigation = root.addComponent<MapNavMesh>();
   content::MapNavigation::loadOrBuild(m, static_cast<std::size_t>(index), scene.navigation,
                                       scene.bakedNavigation, navigation.mesh, world.log());
+  return navigation;
+}
 
+void addClimbers(engine::GameObject& root, LevelControl& map, AIsControl& ais,
+                 MapNavMesh& navigation, const MapContent& m, int index) {
+  engine::GameObject& aisObject = ais.gameObject();
   for (std::size_t k = 0; k < m.climbers.size(); ++k) {
     const auto& c = m.climbers[k];
     auto& spawn = child(root, c.name + " Spawn", c.spawn.position, c.spawn.yaw);
@@ -370,7 +386,58 @@ void buildMap(engine::World& world, Build& b, int index) {
     ais.ais.push_back(&brain);
     map.spriteAis.push_back(c.icon);
   }
+}
 
+// A volume's water, drawn a little inside it: its bottom off the floor and its sides off the
+// rails, which would otherwise flicker in stripes where they meet; a side against the next
+// volume stays, or the floor would show through the seam.
+void addWaveShape(engine::GameObject& o, Wave& wave, const content::WaveVolumeContent& v,
+                  const MapContent& m) {
+  const auto& c = v.colliders[0];
+  const float lo = v.position.z + c.center.z - c.size.z * 0.5f;
+  const float hi = v.position.z + c.center.z + c.size.z * 0.5f;
+  bool loShared = false, hiShared = false;
+  for (const auto& other : m.waves.volumes) {
+    if (&other == &v || other.colliders.empty()) continue;
+    const auto& oc = other.colliders[0];
+    const float oLo = other.position.z + oc.center.z - oc.size.z * 0.5f;
+    const float oHi = other.position.z + oc.center.z + oc.size.z * 0.5f;
+    loShared = loShared || std::abs(oHi - lo) < 0.01f;
+    hiShared = hiShared || std::abs(oLo - hi) < 0.01f;
+  }
+  const float bottom = 0.02f, sideLo = loShared ? 0 : 0.05f, sideHi = hiShared ? 0 : 0.05f;
+  const glm::vec3 size = glm::max(c.size - glm::vec3(0, bottom, sideLo + sideHi), 0.01f);
+  auto& shape = o.addComponent<engine::ShapeRenderer>(engine::Shape::Box, size,
+                                                      glm::vec4(0.2f, 0.5f, 1.0f, 0.45f));
+  shape.center = c.center + glm::vec3(0, bottom * 0.5f, (sideLo - sideHi) * 0.5f);
+  shape.castShadow = false;
+  shape.setEnabled(false);
+  wave.shape = &shape;
+}
+
+// One of the sweep's volumes: its triggers, off until a wave runs, and its water.
+Wave& addWaveVolume(engine::GameObject& sweep, const content::WaveVolumeContent& v,
+                    const MapContent& m) {
+  auto& o = child(sweep, v.name, v.position);
+  auto& wave = o.addComponent<Wave>();
+  wave.useLocalSpace = v.useLocalSpace;
+  wave.direction = v.direction;
+  wave.jumpPadVelocity = v.jumpPadVelocity;
+  for (const auto& c : v.colliders) {
+    auto& box = o.addComponent<engine::BoxCollider>();
+    box.center = c.center;
+    box.size = c.size;
+    box.isTrigger = true;
+    box.setEnabled(false);  // on only while a wave runs
+    wave.colliders.push_back(&box);
+  }
+  if (!v.colliders.empty()) addWaveShape(o, wave, v, m);
+  return wave;
+}
+
+// The wave controller, its sweep clip and the sweep's volumes.
+void addWaves(engine::World& world, engine::GameObject& root, LevelControl& map,
+              const MapContent& m, int index) {
   auto& wavesObject = child(root, "WavesControl", glm::vec3(0.0f));
   auto& waves = wavesObject.addComponent<WavesControl>();
   waves.curLevel = index;
@@ -385,48 +452,10 @@ void buildMap(engine::World& world, Build& b, int index) {
   waves.animator = &animator;
   map.wave = &waves;
   auto& sweep = child(wavesObject, m.waves.root, m.waves.position);
-  for (const auto& v : m.waves.volumes) {
-    auto& o = child(sweep, v.name, v.position);
-    auto& wave = o.addComponent<Wave>();
-    wave.useLocalSpace = v.useLocalSpace;
-    wave.direction = v.direction;
-    wave.jumpPadVelocity = v.jumpPadVelocity;
-    for (const auto& c : v.colliders) {
-      auto& box = o.addComponent<engine::BoxCollider>();
-      box.center = c.center;
-      box.size = c.size;
-      box.isTrigger = true;
-      box.setEnabled(false);  // on only while a wave runs
-      wave.colliders.push_back(&box);
-    }
-    if (!v.colliders.empty()) {
-      // Drawn a little inside its volume, its bottom off the floor and its sides off the rails,
-      // which would otherwise flicker in stripes where they meet; a side against the next
-      // volume stays, or the floor would show through the seam.
-      const auto& c = v.colliders[0];
-      const float lo = v.position.z + c.center.z - c.size.z * 0.5f;
-      const float hi = v.position.z + c.center.z + c.size.z * 0.5f;
-      bool loShared = false, hiShared = false;
-      for (const auto& other : m.waves.volumes) {
-        if (&other == &v || other.colliders.empty()) continue;
-        const auto& oc = other.colliders[0];
-        const float oLo = other.position.z + oc.center.z - oc.size.z * 0.5f;
-        const float oHi = other.position.z + oc.center.z + oc.size.z * 0.5f;
-        loShared = loShared || std::abs(oHi - lo) < 0.01f;
-        hiShared = hiShared || std::abs(oLo - hi) < 0.01f;
-      }
-      const float bottom = 0.02f, sideLo = loShared ? 0 : 0.05f, sideHi = hiShared ? 0 : 0.05f;
-      const glm::vec3 size = glm::max(c.size - glm::vec3(0, bottom, sideLo + sideHi), 0.01f);
-      auto& shape = o.addComponent<engine::ShapeRenderer>(engine::Shape::Box, size,
-                                                          glm::vec4(0.2f, 0.5f, 1.0f, 0.45f));
-      shape.center = c.center + glm::vec3(0, bottom * 0.5f, (sideLo - sideHi) * 0.5f);
-      shape.castShadow = false;
-      shape.setEnabled(false);
-      wave.shape = &shape;
-    }
-    waves.waves.push_back(&wave);
-  }
+  for (const auto& v : m.waves.volumes) waves.waves.push_back(&addWaveVolume(sweep, v, m));
+}
 
+void addPortals(engine::GameObject& root, const MapContent& m) {
   addTrigger(root, "PortalEnd", m.endPortal, "Portal", {1.0f, 0.8f, 0.2f, 0.4f})
       .addComponent<PortalEnd>();
   addTrigger(root, "PortalNextLevel", m.nextPortal, "Portal", {0.3f, 1.0f, 0.5f, 0.4f})
@@ -434,15 +463,22 @@ void buildMap(engine::World& world, Build& b, int index) {
   if (m.hasPreviousPortal)
     addTrigger(root, "PortalPreviousLevel", m.previousPortal, "Portal", {0.7f, 0.4f, 1.0f, 0.4f})
         .addComponent<PortalPreviousLevel>();
+}
 
+void addSigns(engine::GameObject& root, LevelControl& map, const MapContent& m) {
   map.addCupText = &addSign(root, "AddCupSign", m.addCupSign);
   map.unlockCupText = &addSign(root, "UnlockCupSign", m.unlockCupSign);
   if (m.nextPortalSign) addSign(root, "NextPortalSign", *m.nextPortalSign);
   if (m.previousPortalSign) addSign(root, "PreviousPortalSign", *m.previousPortalSign);
+}
 
+void addCelebration(engine::GameObject& root, LevelControl& map, const MapContent& m) {
   auto& celebration = child(root, "Celebration", m.celebration);
   map._particleSystem = &celebration.addComponent<engine::ParticleEffect>();
+}
 
+// The in-scene ad board: a quad the placement paints its poster on.
+void addAdBoard(engine::GameObject& root, LevelControl& map, const MapContent& m, int index) {
   auto& ads = child(root, "AdSurface", m.adSurface.pose.position, m.adSurface.pose.yaw);
   auto& quad = ads.addComponent<engine::ShapeRenderer>(
       engine::Shape::Quad, glm::vec3(m.adSurface.size, 0.0f), glm::vec4(0.95f, 0.95f, 0.9f, 1));
@@ -454,7 +490,10 @@ void buildMap(engine::World& world, Build& b, int index) {
   placement.size = m.adSurface.size;
   placement.surface = &quad;
   map.adsObject = &ads;
+}
 
+// The egg shop spots and the speed pads, each handed to its hook once built.
+void addShops(engine::GameObject& root, const Build& b, LevelControl& map, const MapContent& m) {
   for (const auto& egg : m.eggs) {
     auto& o = addTrigger(root, egg.volume.name, egg.volume, "EggSpot",
                          glm::vec4(glm::vec3(egg.color), 0.6f));
@@ -466,6 +505,24 @@ void buildMap(engine::World& world, Build& b, int index) {
     addSpeedPad(o, pad);
     if (b.hooks.speedPad) b.hooks.speedPad(o, pad, map);
   }
+}
+
+void buildMap(engine::World& world, Build& b, int index) {
+  const SceneContent& scene = *b.content;
+  const MapContent& m = scene.maps[static_cast<std::size_t>(index)];
+  auto& root = world.createObject(m.name);
+  LevelControl& map = addLevel(root, scene, index);
+  b.maps.push_back(&map);
+  addSolids(root, m);
+  AIsControl& ais = addSpawnEndAndClimbPoints(root, map, m);
+  MapNavMesh& navigation = addNavigation(world, root, scene, index);
+  addClimbers(root, map, ais, navigation, m, index);
+  addWaves(world, root, map, m, index);
+  addPortals(root, m);
+  addSigns(root, map, m);
+  addCelebration(root, map, m);
+  addAdBoard(root, map, m, index);
+  addShops(root, b, map, m);
 }
 
 void buildPlayer(engine::World& world, Build& b) {
