@@ -61,7 +61,7 @@ class Character : public engine::Component {
   // it is complete.
   void Respawn(Action act);
   // Climber respawn at posSpawn, starting on the next frame.
-  virtual void RespawnAi();
+  void RespawnAi();
   // Stands up where the body lies: not dying, ragdoll off, animator on.
   void Continue();
   // Kills a body that is not dying and has fallen below y = -20; run before every physics step.

@@ -45,7 +45,7 @@ class PlayerControl : public engine::Component {
   // Stands the player up where they died; thrown off the current map's floor (over the rail,
   // in mid-air past it), they stand up where they last stood on it instead, or on the floor
   // nearest to them, so the fall check does not kill them again.
-  virtual void Resume();
+  void Resume();
   // Horizontal distance, units, within which the map's floor counts as under the body.
   static constexpr float kStandReach = 1.0f;
   void InWave();

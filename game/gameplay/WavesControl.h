@@ -32,9 +32,9 @@ class WavesControl : public engine::Component, public engine::AnimationEventRece
   // Wave timing from the map's tuning: the wave-coming notice at twice timeNotice.
   void Init(float sequence, float timeNotice);
   // Starts the countdown unless one is held.
-  virtual void CallWave();
+  void CallWave();
   // Stops the countdown, if any, and takes the wave volumes out of play.
-  virtual void StopWave();
+  void StopWave();
   // Every volume at height factor scaleFactor x level, colliders on; then the sweep plays.
   void StartWave();
   // The sweep is over: colliders off, next countdown, climbers race again, overlay off.

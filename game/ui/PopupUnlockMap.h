@@ -25,7 +25,7 @@ class PopupUnlockMap : public PopupPanel {
   engine::GameObject* btnGo = nullptr;
 
   // Lays the screen out for the first locked map and opens it.
-  virtual void Open();
+  void Open();
   void Close() { ClosePanel(); }
 
   // Progress in percent towards a map needing `unlockCup` cups, at most 100.

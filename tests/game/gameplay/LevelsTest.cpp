@@ -89,7 +89,7 @@ TEST_F(LevelsMoves, NextOnTheLastMapWithEveryMapUnlockedReentersIt) {
   scene.player->lastAct();
   EXPECT_EQ(arrived, 1) << "the callback goes to the respawn";
   EXPECT_EQ(scene.Events("lv5_pass"), std::vector<std::string>{"True"}) << "the new index";
-  EXPECT_EQ(scene.unlock->opened, 0);
+  EXPECT_FALSE(scene.UnlockShown());
   EXPECT_FALSE(scene.levels->isCanGoNext());
 }
 
@@ -108,7 +108,7 @@ TEST_F(LevelsMoves, NextAtTheFrontierStaysAndOpensTheUnlockScreen) {
     EXPECT_EQ(fresh.levels->curIndex, 0);
     EXPECT_EQ(fresh.levels->unlockedLevels, 1) << "nothing is unlocked";
     EXPECT_EQ(fresh.points->cups, c.cups) << "the cups are a threshold";
-    EXPECT_EQ(fresh.unlock->opened, 1);
+    EXPECT_TRUE(fresh.UnlockShown());
     EXPECT_FALSE(fresh.ui->isEnd) << "opened from the portal, not from the end";
     EXPECT_EQ(fresh.player->respawns, 0);
     EXPECT_EQ(fresh.Events("lv1_pass"),
@@ -154,14 +154,14 @@ TEST_F(LevelsMoves, OnlyTheCurrentMapAndTwoOnEachSideAreLive) {
   Build(6);
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(Active(i), i <= 2) << "map " << i;
-    EXPECT_EQ(scene.waves[i]->counting, i <= 2) << "map " << i;
+    EXPECT_EQ(scene.Counting(i), i <= 2) << "map " << i;
     EXPECT_EQ(scene.maps[i]->adsObject->activeSelf(), i == 0) << "map " << i;
   }
   scene.levels->curIndex = 3;
   scene.levels->GoToLevel({});
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(Active(i), i >= 1) << "map " << i;
-    EXPECT_EQ(scene.waves[i]->counting, i >= 1) << "map " << i;
+    EXPECT_EQ(scene.Counting(i), i >= 1) << "map " << i;
     EXPECT_EQ(scene.maps[i]->adsObject->activeSelf(), i == 3) << "map " << i;
   }
 }

@@ -10,8 +10,6 @@
 #include "game/gameplay/Character.h"
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/UiManager.h"
-#include "game/gameplay/WavesControl.h"
-#include "game/ui/PopupUnlockMap.h"
 
 // A character body whose movement state the test sets.
 class ScriptedBody : public Character {
@@ -32,12 +30,6 @@ class RecordingPlayer : public PlayerControl {
   }
 };
 
-class RecordingUnlockScreen : public PopupUnlockMap {
- public:
-  int opened = 0;
-  void Open() override { ++opened; }
-};
-
 class RecordingUi : public UiManager {
  public:
   std::vector<std::string> calls;
@@ -49,15 +41,4 @@ class RecordingUi : public UiManager {
   }
   void ShowAddCupsWin(int cups) override { calls.push_back("wins " + std::to_string(cups)); }
   void ShowNotEnough() override { calls.push_back("not enough"); }
-};
-
-class RecordingWaves : public WavesControl {
- public:
-  bool counting = false;
-  int calls = 0;
-  void CallWave() override {
-    ++calls;
-    counting = true;
-  }
-  void StopWave() override { counting = false; }
 };

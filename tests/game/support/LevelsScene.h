@@ -18,8 +18,10 @@
 #include "game/gameplay/AiSmartBehaviour.h"
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
+#include "game/gameplay/WavesControl.h"
 #include "game/services/FirebaseAnalyticsControl.h"
 #include "game/startup/RemoteConfigController.h"
+#include "game/ui/PopupUnlockMap.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/device/ManualDeviceClock.h"
 #include "tests/game/support/GameplayDoubles.h"
@@ -36,11 +38,11 @@ struct LevelsScene {
   RecordingPlayer* player = nullptr;
   ScriptedBody* body = nullptr;
   RecordingUi* ui = nullptr;
-  RecordingUnlockScreen* unlock = nullptr;
+  PopupUnlockMap* unlock = nullptr;
   PointControl* points = nullptr;
   Levels* levels = nullptr;
   std::vector<LevelControl*> maps;
-  std::vector<RecordingWaves*> waves;
+  std::vector<WavesControl*> waves;
   std::vector<engine::RectTransform*> markers;
   std::function<void(PointControl&)> wirePoints;  // set before Build to wire its labels
 
@@ -91,7 +93,10 @@ struct LevelsScene {
 
     auto& uiObject = world.createObject("Ui");
     ui = &uiObject.addComponent<RecordingUi>();
-    unlock = &world.createObject("UnlockScreen").addComponent<RecordingUnlockScreen>();
+    // Hidden until opened, as in the play screen.
+    auto& unlockObject = world.createObject("UnlockScreen");
+    unlock = &unlockObject.addComponent<PopupUnlockMap>();
+    unlockObject.setActive(false);
     ui->popupUnlock = unlock;
     // Held inactive so that its labels are in place when it wakes, as in a loaded scene.
     auto& pointsObject = world.createObject("Points");
@@ -122,7 +127,7 @@ struct LevelsScene {
       map.posSpawn = &spawn.transform();
       map.posEnd = &end.transform();
       auto& wavesObject = world.createObject("Waves", &mapObject.transform());
-      auto& w = wavesObject.addComponent<RecordingWaves>();
+      auto& w = wavesObject.addComponent<WavesControl>();
       map.wave = &w;
       auto& adsObject = world.createObject("Ads", &mapObject.transform());
       map.adsObject = &adsObject;
@@ -151,6 +156,10 @@ struct LevelsScene {
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world.step(1.0 / 60);
   }
+  // The unlock screen is on show (opening shows its object, closing hides it).
+  bool UnlockShown() const { return unlock->gameObject().activeSelf(); }
+  // Map i's wave countdown runs.
+  bool Counting(int i) const { return waves[static_cast<std::size_t>(i)]->countWave.valid(); }
   void PlacePlayer(float x) {
     body->transform().setPosition({x, 0, maps[0]->posSpawn->position().z});
   }
