@@ -38,8 +38,15 @@ std::string elementPath(const std::string& array, std::size_t index) {
   return path;
 }
 
+namespace {
+// "<file>: <text>", or the text alone for a value read without a file name.
+std::string under(const std::string& file, const std::string& text) {
+  return file.empty() ? text : file + ": " + text;
+}
+}  // namespace
+
 void Reader::fail(const std::string& path, const std::string& what) const {
-  throw ReadFault{file_ + ": " + (path.empty() ? std::string() : path + ": ") + what};
+  throw ReadFault{under(file_, path.empty() ? what : path + ": " + what)};
 }
 
 double Reader::number(const Json& j, const std::string& path) const {
@@ -154,7 +161,7 @@ bool readValue(const std::string& label, const std::function<void(const Reader&)
   } catch (const ReadFault& f) {
     error = f.message;
   } catch (const std::exception& e) {
-    error = label + ": " + e.what();
+    error = under(label, e.what());
   }
   return false;
 }

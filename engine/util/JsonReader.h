@@ -13,7 +13,8 @@ namespace engine::json {
 
 // The strict reader of content files: every read names the path of the member it reads, and a
 // fault reads "<file>: <path>: <fault>", e.g. "scene/maps.json: maps[3].z: a number is needed,
-// found a text". Readers throw ReadFault; readDocument catches it, so it never leaves a loader.
+// found a text"; a reader with no file name (a value that came from no file) leaves out
+// "<file>: ". Readers throw ReadFault; readDocument catches it, so it never leaves a loader.
 struct ReadFault {
   std::string message;
 };

@@ -2,8 +2,7 @@
 
 #include "game/ads/mediation/RecordReader_internal.h"
 
-DataAdmobAutoFloor DataAdmobAutoFloor::FromJson(const nlohmann::json& object) {
-  if (!object.is_object()) mediation_detail::notAnObject(object);
+DataAdmobAutoFloor DataAdmobAutoFloor::Read(engine::json::ObjectReader& object) {
   DataAdmobAutoFloor d;
   d.listManualID = mediation_detail::readStructIDs(object, "listManualID");
   d.idHi = mediation_detail::readText(object, "idHi");

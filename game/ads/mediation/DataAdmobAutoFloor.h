@@ -6,6 +6,10 @@
 
 #include "game/ads/mediation/StructID.h"
 
+namespace engine::json {
+class ObjectReader;
+}
+
 // One AdMob auto-floor waterfall: the floor units (tried from the highest value down once
 // sorted), then idHi, then idMe.
 class DataAdmobAutoFloor {
@@ -14,8 +18,8 @@ class DataAdmobAutoFloor {
   std::string idHi;
   std::string idMe;
 
-  // Reads the members without regard to key case; null entries of the list are skipped.
-  // Throws mediation_detail::RecordReadError for a value of the wrong kind.
-  static DataAdmobAutoFloor FromJson(const nlohmann::json& object);
+  // Reads the members without regard to key case; null entries of the list are skipped. A value
+  // of the wrong kind fails the reader with the member's path.
+  static DataAdmobAutoFloor Read(engine::json::ObjectReader& object);
   nlohmann::json ToJson() const;
 };

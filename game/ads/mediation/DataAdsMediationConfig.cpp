@@ -5,14 +5,10 @@
 using namespace mediation_detail;
 
 namespace {
-std::optional<DataAdmobAutoFloor> readFloor(const Json& object, std::string_view key) {
-  const Json* m = readObject(object, key);
+std::optional<DataAdmobAutoFloor> readFloor(ObjectReader& object, const std::string& key) {
+  std::optional<ObjectReader> m = readObject(object, key);
   if (!m) return std::nullopt;
-  try {
-    return DataAdmobAutoFloor::FromJson(*m);
-  } catch (const RecordReadError& e) {
-    throw e.within(std::string(key));
-  }
+  return DataAdmobAutoFloor::Read(*m);
 }
 template <class T>
 Json orNull(const std::optional<T>& v) {
@@ -20,8 +16,7 @@ Json orNull(const std::optional<T>& v) {
 }
 }  // namespace
 
-DataAdsMediationConfig DataAdsMediationConfig::FromJson(const nlohmann::json& o) {
-  if (!o.is_object()) notAnObject(o);
+DataAdsMediationConfig DataAdsMediationConfig::Read(ObjectReader& o) {
   DataAdsMediationConfig c;
   c.typeMediation = readInt(o, "typeMediation");
   c.typeOpenAds = readInt(o, "typeOpenAds");
@@ -60,13 +55,12 @@ RecordRead DataAdsMediationConfig::Parse(std::string_view text, DataAdsMediation
     case DocStatus::Value:
       break;
   }
-  try {
-    out = FromJson(doc);
-    return RecordRead::Record;
-  } catch (const RecordReadError& e) {
-    if (error) *error = e.what();
+  DataAdsMediationConfig read;
+  if (!readRecord(
+          doc, [&](ObjectReader& o) { read = Read(o); }, error))
     return RecordRead::Failed;
-  }
+  out = std::move(read);
+  return RecordRead::Record;
 }
 
 nlohmann::json DataAdsMediationConfig::ToJson() const {

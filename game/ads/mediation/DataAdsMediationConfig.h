@@ -10,6 +10,10 @@
 #include "game/ads/mediation/RecordRead.h"
 #include "game/ads/mediation/StructID.h"
 
+namespace engine::json {
+class ObjectReader;
+}
+
 // The mediation document (remote key "my_mediation"): mode, unit ids, floors and waterfalls.
 // Keys are read without regard to case; unknown keys are ignored; a missing key keeps the
 // default below (0, empty text, absent record, empty list).
@@ -46,8 +50,8 @@ class DataAdsMediationConfig {
   // lists arrays of objects); `error` says which. `out` is untouched unless Record.
   static RecordRead Parse(std::string_view text, DataAdsMediationConfig& out,
                           std::string* error = nullptr);
-  // Reads a parsed object; throws mediation_detail::RecordReadError as Parse fails.
-  static DataAdsMediationConfig FromJson(const nlohmann::json& object);
+  // Reads a record; a member of the wrong kind fails the reader with its path, as Parse fails.
+  static DataAdsMediationConfig Read(engine::json::ObjectReader& object);
   // The record with its declared key names; absent records are null.
   nlohmann::json ToJson() const;
 };

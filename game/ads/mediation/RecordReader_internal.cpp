@@ -3,113 +3,97 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/util/JsonReader.h"
-
 namespace mediation_detail {
 
 namespace {
-[[noreturn]] void wrongKind(std::string_view key, const char* wanted, const Json& found) {
-  throw RecordReadError(std::string(key),
-                        std::string(wanted) + " is needed, found " +
-                            (found.is_number() ? engine::json::numberText(found.get<double>())
-                                               : engine::json::kindOf(found)));
+[[noreturn]] void wrongKind(const ObjectReader& o, const std::string& key, const char* wanted,
+                            const Json& found) {
+  o.fail(key, std::string(wanted) + " is needed, found " +
+                  (found.is_number() ? engine::json::numberText(found.get<double>())
+                                     : engine::json::kindOf(found)));
 }
 }  // namespace
 
-RecordReadError::RecordReadError(std::string path, std::string fault)
-    : std::runtime_error(path.empty() ? fault : path + ": " + fault),
-      path_(std::move(path)),
-      fault_(std::move(fault)) {}
-
-RecordReadError RecordReadError::within(const std::string& outer) const {
-  if (path_.empty()) return RecordReadError(outer, fault_);
-  return RecordReadError(outer + (path_[0] == '[' ? "" : ".") + path_, fault_);
+ObjectReader record(const Reader& reader, const Json& value, std::string path) {
+  return ObjectReader(reader, value, std::move(path), engine::json::Members::Caseless);
 }
 
-void notAnObject(const Json& value) {
-  throw RecordReadError({}, "an object is needed, found " + engine::json::kindOf(value));
-}
-
-int readInt(const Json& object, std::string_view key) {
-  const Json* m = engine::json::member(object, key);
-  if (!m || m->is_null()) return 0;
+int readInt(ObjectReader& o, const std::string& key) {
+  const Json* m = o.optional(key);
+  if (!m) return 0;
   if (m->is_number_integer()) {
     if (m->is_number_unsigned()) {
       if (m->get<unsigned long long>() >
           static_cast<unsigned long long>(std::numeric_limits<int>::max()))
-        wrongKind(key, "a 32-bit integer", *m);
+        wrongKind(o, key, "a 32-bit integer", *m);
       return static_cast<int>(m->get<unsigned long long>());
     }
     long long v = m->get<long long>();
     if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
-      wrongKind(key, "a 32-bit integer", *m);
+      wrongKind(o, key, "a 32-bit integer", *m);
     return static_cast<int>(v);
   }
   if (m->is_number_float()) {
     double d = m->get<double>();
     if (!std::isfinite(d) || d != std::trunc(d) || d > std::numeric_limits<int>::max() ||
         d < std::numeric_limits<int>::min())
-      wrongKind(key, "a 32-bit integer", *m);
+      wrongKind(o, key, "a 32-bit integer", *m);
     return static_cast<int>(d);
   }
-  wrongKind(key, "an integer", *m);
+  wrongKind(o, key, "an integer", *m);
 }
 
-float readFloat(const Json& object, std::string_view key) {
-  const Json* m = engine::json::member(object, key);
-  if (!m || m->is_null()) return 0;
-  if (!m->is_number()) wrongKind(key, "a number", *m);
+float readFloat(ObjectReader& o, const std::string& key) {
+  const Json* m = o.optional(key);
+  if (!m) return 0;
+  if (!m->is_number()) wrongKind(o, key, "a number", *m);
   double d = m->get<double>();
   // Beyond the single-precision range the conversion is undefined; such a floor is no price.
   if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-    wrongKind(key, "a single-precision number", *m);
+    wrongKind(o, key, "a single-precision number", *m);
   return static_cast<float>(d);
 }
 
-bool readBool(const Json& object, std::string_view key) {
-  const Json* m = engine::json::member(object, key);
-  if (!m || m->is_null()) return false;
+bool readBool(ObjectReader& o, const std::string& key) {
+  const Json* m = o.optional(key);
+  if (!m) return false;
   if (m->is_boolean()) return m->get<bool>();
   if (m->is_number()) return m->get<double>() != 0;
-  wrongKind(key, "true or false", *m);
+  wrongKind(o, key, "true or false", *m);
 }
 
-std::string textOf(const Json& value, std::string_view what) {
+std::string textOf(const Reader& reader, const Json& value, const std::string& path) {
   if (value.is_null()) return {};
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number() || value.is_boolean()) return value.dump();
-  wrongKind(what, "a text", value);
+  reader.fail(path, "a text is needed, found " + engine::json::kindOf(value));
 }
 
-std::string readText(const Json& object, std::string_view key) {
-  const Json* m = engine::json::member(object, key);
-  return m ? textOf(*m, key) : std::string{};
+std::string readText(ObjectReader& o, const std::string& key) {
+  const Json* m = o.optional(key);
+  return m ? textOf(o.reader(), *m, o.at(key)) : std::string{};
 }
 
-const Json* readObject(const Json& object, std::string_view key) {
-  const Json* m = engine::json::member(object, key);
-  if (!m || m->is_null()) return nullptr;
-  if (!m->is_object()) wrongKind(key, "an object", *m);
+std::optional<ObjectReader> readObject(ObjectReader& o, const std::string& key) {
+  const Json* m = o.optional(key);
+  if (!m) return std::nullopt;
+  if (!m->is_object()) wrongKind(o, key, "an object", *m);
+  return record(o.reader(), *m, o.at(key));
+}
+
+const Json* readArray(ObjectReader& o, const std::string& key) {
+  const Json* m = o.optional(key);
+  if (m && !m->is_array()) wrongKind(o, key, "a list", *m);
   return m;
 }
 
-const Json* readArray(const Json& object, std::string_view key) {
-  const Json* m = engine::json::member(object, key);
-  if (!m || m->is_null()) return nullptr;
-  if (!m->is_array()) wrongKind(key, "a list", *m);
-  return m;
-}
-
-std::vector<StructID> readStructIDs(const Json& object, std::string_view key) {
+std::vector<StructID> readStructIDs(ObjectReader& o, const std::string& key) {
   std::vector<StructID> out;
-  if (const Json* list = readArray(object, key))
+  if (const Json* list = readArray(o, key))
     for (std::size_t i = 0; i < list->size(); ++i) {
       if ((*list)[i].is_null()) continue;
-      try {
-        out.push_back(StructID::FromJson((*list)[i]));
-      } catch (const RecordReadError& e) {
-        throw e.within(engine::json::elementPath(std::string(key), i));
-      }
+      ObjectReader unit = record(o.reader(), (*list)[i], engine::json::elementPath(o.at(key), i));
+      out.push_back(StructID::Read(unit));
     }
   return out;
 }
@@ -120,14 +104,10 @@ Json structIDsToJson(const std::vector<StructID>& list) {
   return out;
 }
 
-std::optional<StructID> readStructID(const Json& object, std::string_view key) {
-  const Json* m = readObject(object, key);
+std::optional<StructID> readStructID(ObjectReader& o, const std::string& key) {
+  std::optional<ObjectReader> m = readObject(o, key);
   if (!m) return std::nullopt;
-  try {
-    return StructID::FromJson(*m);
-  } catch (const RecordReadError& e) {
-    throw e.within(std::string(key));
-  }
+  return StructID::Read(*m);
 }
 
 DocStatus parseDocument(std::string_view text, Json& doc, std::string* error) {
@@ -140,6 +120,21 @@ DocStatus parseDocument(std::string_view text, Json& doc, std::string* error) {
   if (parsed->is_null()) return DocStatus::Null;
   doc = std::move(*parsed);
   return DocStatus::Value;
+}
+
+bool readRecord(const Json& doc, const std::function<void(ObjectReader&)>& read,
+                std::string* error) {
+  // No file name: the document is a remote value, and its faults read as the member's path.
+  std::string why;
+  const bool ok = engine::json::readValue(
+      "",
+      [&](const Reader& r) {
+        ObjectReader o = record(r, doc, "");
+        read(o);
+      },
+      why);
+  if (!ok && error) *error = why;
+  return ok;
 }
 
 }  // namespace mediation_detail

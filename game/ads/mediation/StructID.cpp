@@ -25,8 +25,7 @@ void StructID::Sort(std::vector<StructID>& list) {
   });
 }
 
-StructID StructID::FromJson(const nlohmann::json& object) {
-  if (!object.is_object()) mediation_detail::notAnObject(object);
+StructID StructID::Read(engine::json::ObjectReader& object) {
   StructID s;
   s.id = mediation_detail::readText(object, "id");
   s.value = mediation_detail::readFloat(object, "value");

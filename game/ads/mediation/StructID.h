@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace engine::json {
+class ObjectReader;
+}
+
 // An AdMob ad unit with its price floor, in US dollars per thousand impressions; a value of
 // -1 marks a unit without a value.
 class StructID {
@@ -21,8 +25,8 @@ class StructID {
   // whose value is not a number go first, so the ordering stays consistent for the sort.
   static void Sort(std::vector<StructID>& list);
 
-  // Reads {"id": ..., "value": ...} (keys in any case). Throws mediation_detail::RecordReadError
-  // for a value of the wrong kind.
-  static StructID FromJson(const nlohmann::json& object);
+  // Reads {"id": ..., "value": ...} (keys in any case); a value of the wrong kind fails the
+  // reader with the member's path.
+  static StructID Read(engine::json::ObjectReader& object);
   nlohmann::json ToJson() const;
 };
