@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/util/Json.h"
 #include "game/economy/PetsControl.h"
 #include "game/economy/TriggerAds.h"
 #include "platform/headless/HeadlessHost.h"

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/util/Json.h"
+
 engine::json::Json SessionSummary::toJson() const {
   return {
       {"game_seconds", game_seconds},

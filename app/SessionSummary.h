@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/util/Json.h"
+#include "engine/util/JsonFwd.h"
 
 // What a headless session did, read at its end: the clocks, the player's progress (from the
 // game), what the scripted player went through, the advertisements shown and the revenue

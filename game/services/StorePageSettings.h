@@ -1,9 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include "engine/util/JsonFwd.h"
 
 // What the link to the game's page in the store app is made of. Ships as content:
 //   <content>/settings/store.json   {"applicationId": "com.tiderunner.game"}

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+#include "engine/util/JsonFwd.h"
 
 // The configured values of RemoteConfigController: what stays in force for every key the
 // remote side does not supply. They ship as content:

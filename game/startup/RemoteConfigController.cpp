@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/util/Json.h"
 #include "game/startup/ConfiguredRemoteValues.h"
 #include "sdk/remote/RemoteConfig.h"
 

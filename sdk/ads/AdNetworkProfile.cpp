@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <vector>
 
+#include "engine/util/Json.h"
 #include "engine/util/TextFile.h"
 
 namespace sdk {
@@ -59,6 +62,35 @@ bool mentionsBids(const json::Json& doc) {
 
 }  // namespace
 
+struct AdNetworkProfile::Layers {
+  json::Json defaults = json::Json::object();
+  std::map<std::string, json::Json> formats;
+  std::vector<std::pair<double, json::Json>> floors;  // ascending by floor
+  std::map<std::string, json::Json> units;
+};
+
+AdNetworkProfile::AdNetworkProfile() : layers_(std::make_unique<Layers>()) {}
+AdNetworkProfile::AdNetworkProfile(const AdNetworkProfile& other)
+    : init_(other.init_), layers_(std::make_unique<Layers>(*other.layers_)) {}
+AdNetworkProfile& AdNetworkProfile::operator=(const AdNetworkProfile& other) {
+  if (this != &other) {
+    init_ = other.init_;
+    *layers_ = *other.layers_;
+  }
+  return *this;
+}
+AdNetworkProfile::~AdNetworkProfile() = default;
+
+void AdNetworkProfile::setDefaults(const json::Json& settings) {
+  layers_->defaults = settings;
+}
+void AdNetworkProfile::setFormat(const std::string& format, const json::Json& settings) {
+  layers_->formats[format] = settings;
+}
+void AdNetworkProfile::setUnit(const std::string& unitId, const json::Json& settings) {
+  layers_->units[unitId] = settings;
+}
+
 std::optional<AdNetworkProfile> AdNetworkProfile::fromJson(const json::Json& doc,
                                                            std::string* error) {
   if (!doc.is_object()) {
@@ -81,9 +113,11 @@ std::optional<AdNetworkProfile> AdNetworkProfile::fromJson(const json::Json& doc
     p.init_.consentLatency =
         std::max(0.0, json::getDouble(*init, "consentLatency", p.init_.consentLatency));
   }
-  if (const json::Json* d = json::member(doc, "defaults"); d && d->is_object()) p.defaults_ = *d;
+  if (const json::Json* d = json::member(doc, "defaults"); d && d->is_object())
+    p.layers_->defaults = *d;
   if (const json::Json* f = json::member(doc, "formats"); f && f->is_object())
-    for (auto it = f->begin(); it != f->end(); ++it) p.formats_[lower(it.key())] = it.value();
+    for (auto it = f->begin(); it != f->end(); ++it)
+      p.layers_->formats[lower(it.key())] = it.value();
   if (const json::Json* fl = json::member(doc, "floors"); fl && fl->is_array())
     for (const auto& band : *fl) {
       if (!band.is_object()) continue;
@@ -93,9 +127,9 @@ std::optional<AdNetworkProfile> AdNetworkProfile::fromJson(const json::Json& doc
         if (error) *error = "a floor band has no numeric \"floor\"";
         return std::nullopt;
       }
-      p.floors_.emplace_back(*value, band);
+      p.layers_->floors.emplace_back(*value, band);
     }
-  if (!p.floors_.empty() && mentionsBids(doc)) {
+  if (!p.layers_->floors.empty() && mentionsBids(doc)) {
     if (error)
       *error =
           "\"floors\" bands fix fill and revenue per floor and cannot be combined with bids: "
@@ -103,10 +137,10 @@ std::optional<AdNetworkProfile> AdNetworkProfile::fromJson(const json::Json& doc
           "then decide fill and revenue";
     return std::nullopt;
   }
-  std::stable_sort(p.floors_.begin(), p.floors_.end(),
+  std::stable_sort(p.layers_->floors.begin(), p.layers_->floors.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   if (const json::Json* u = json::member(doc, "units"); u && u->is_object())
-    for (auto it = u->begin(); it != u->end(); ++it) p.units_[it.key()] = it.value();
+    for (auto it = u->begin(); it != u->end(); ++it) p.layers_->units[it.key()] = it.value();
   return p;
 }
 
@@ -134,14 +168,15 @@ AdUnitSettings AdNetworkProfile::unit(const std::string& format, const std::stri
   AdUnitSettings s;
   // App-open ads are kept for longer than the other formats before they expire.
   if (lower(format) == "appopen") s.lifetime = 14400;
-  overlay(s, defaults_);
-  if (auto it = formats_.find(lower(format)); it != formats_.end()) overlay(s, it->second);
-  auto own = units_.find(unitId);
-  if (own != units_.end()) {
+  overlay(s, layers_->defaults);
+  if (auto it = layers_->formats.find(lower(format)); it != layers_->formats.end())
+    overlay(s, it->second);
+  auto own = layers_->units.find(unitId);
+  if (own != layers_->units.end()) {
     const json::Json* floor = json::member(own->second, "floor");
     if (auto value = floor ? json::asDouble(*floor) : std::nullopt) {
       const json::Json* band = nullptr;
-      for (const auto& [f, layer] : floors_)
+      for (const auto& [f, layer] : layers_->floors)
         if (f <= *value) band = &layer;
       if (band) overlay(s, *band);
     }

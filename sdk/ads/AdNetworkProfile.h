@@ -1,11 +1,10 @@
 #pragma once
 
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "engine/util/Json.h"
+#include "engine/util/JsonFwd.h"
 
 namespace sdk {
 
@@ -68,7 +67,11 @@ struct AdInitSettings {
 // and so cannot be combined with bids: such a document is refused, naming the keys to use.
 class AdNetworkProfile {
  public:
-  AdNetworkProfile() = default;
+  AdNetworkProfile();
+  // Copies hold their own layers. No move operations: a moved-from profile stays a valid copy.
+  AdNetworkProfile(const AdNetworkProfile& other);
+  AdNetworkProfile& operator=(const AdNetworkProfile& other);
+  ~AdNetworkProfile();
 
   // Answers nullopt (with the reason in `error`) on malformed JSON or a non-object document.
   static std::optional<AdNetworkProfile> fromJson(const engine::json::Json& doc,
@@ -85,20 +88,16 @@ class AdNetworkProfile {
   AdUnitSettings unit(const std::string& format, const std::string& unitId) const;
 
   // Editing, for tests and tools: these overlay the JSON layers of the same name.
-  void setDefaults(const engine::json::Json& settings) { defaults_ = settings; }
-  void setFormat(const std::string& format, const engine::json::Json& settings) {
-    formats_[format] = settings;
-  }
-  void setUnit(const std::string& unitId, const engine::json::Json& settings) {
-    units_[unitId] = settings;
-  }
+  void setDefaults(const engine::json::Json& settings);
+  void setFormat(const std::string& format, const engine::json::Json& settings);
+  void setUnit(const std::string& unitId, const engine::json::Json& settings);
 
  private:
+  // The JSON layers, defined in the source so that this header, which many units read, does not
+  // need nlohmann/json's definitions.
+  struct Layers;
   AdInitSettings init_;
-  engine::json::Json defaults_ = engine::json::Json::object();
-  std::map<std::string, engine::json::Json> formats_;
-  std::vector<std::pair<double, engine::json::Json>> floors_;  // ascending by floor
-  std::map<std::string, engine::json::Json> units_;
+  std::unique_ptr<Layers> layers_;
 };
 
 }  // namespace sdk

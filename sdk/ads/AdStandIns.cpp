@@ -1,6 +1,7 @@
 #include "sdk/ads/AdStandIns.h"
 
 #include "engine/core/World.h"
+#include "engine/util/Json.h"
 #include "engine/util/TextFile.h"
 #include "sdk/ads/AdMarketLedger.h"
 #include "sdk/ads/AdmobSdk.h"
