@@ -46,16 +46,16 @@ class UiManager : public engine::Component {
   void onDestroy() override;
 
   // Shows or hides a wave notice; showing a shown notice or hiding a hidden one does nothing.
-  virtual void ShowNoticeWave(bool active);
+  void ShowNoticeWave(bool active);
   // The level notice reads "LEVEL " followed by the level.
-  virtual void ShowNoticeWaveLevel(int level, bool active);
+  void ShowNoticeWaveLevel(int level, bool active);
   // The wins banner "You got +" cups " Wins": fades in 0.5 s, holds 1 s, fades out 0.5 s. A
   // banner still up starts over.
-  virtual void ShowAddCupsWin(int cups);
+  void ShowAddCupsWin(int cups);
   // The not-enough-cups notice.
-  virtual void ShowNotEnough();
-  virtual void ShowInput(bool active);
-  virtual void ShowPopupDied(bool active, bool isFall);
+  void ShowNotEnough();
+  void ShowInput(bool active);
+  void ShowPopupDied(bool active, bool isFall);
   void ShowPopupUnlockMap(bool active, bool isEnd);
 
   // Offers the rating prompt unless it was answered ("Rate" stored); `act` (may be empty) runs

@@ -271,7 +271,7 @@ void buildBareScreen(engine::World& world, Build& b) {
   b.input = &wireTouch(input, drag, jump, &joystick);
 
   auto& uiObject = world.createObject("UiManager");
-  b.ui = b.hooks.uiManager ? &b.hooks.uiManager(uiObject) : &uiObject.addComponent<UiManager>();
+  b.ui = &uiObject.addComponent<UiManager>();
   b.ui->input = &input;
 }
 

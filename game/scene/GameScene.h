@@ -18,7 +18,6 @@ struct SpeedPadContent;
 
 class LevelControl;
 struct PetsData;
-class UiManager;
 struct PlayScreenLayouts;
 
 // What the game scene is built with besides its content, and where parts built elsewhere attach
@@ -38,8 +37,6 @@ struct GameSceneHooks {
   std::function<void(engine::GameObject&, const content::SpeedPadContent&, LevelControl&)> speedPad;
   // Runs as the last build step, over everything built (the scene decorations).
   std::function<void(engine::World&)> decorate;
-  // Makes the UiManager of a bare screen on the given object; empty: a plain UiManager.
-  std::function<UiManager&(engine::GameObject&)> uiManager;
 };
 
 // The game scene (build index 1) assembled from the scene content: every map with its boxes,

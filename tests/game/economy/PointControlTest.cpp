@@ -162,7 +162,8 @@ TEST_F(Points, SpendingNeedsEnoughCups) {
   Build();
   EXPECT_FALSE(points().TrySpendCup(5));
   EXPECT_EQ(points().cups, 4);
-  EXPECT_EQ(scene.ui->calls, std::vector<std::string>{"not enough"});
+  scene.screens->Look();
+  EXPECT_EQ(scene.screens->What(), std::vector<std::string>{"not enough"});
   EXPECT_TRUE(points().TryGetCups(4));
   EXPECT_TRUE(points().TrySpendCup(4));
   EXPECT_EQ(points().cups, 0);
@@ -175,9 +176,11 @@ TEST_F(Points, TheEndPortalGrantsTheMapsCupsAndShowsThemLater) {
   EXPECT_EQ(points().cups, 3);
   EXPECT_EQ(scene.store.getInt("CUPS"), 3);
   EXPECT_EQ(points().recentCups, 3);
-  EXPECT_TRUE(scene.ui->calls.empty()) << "nothing is shown yet";
+  scene.screens->Look();
+  EXPECT_TRUE(scene.screens->changes.empty()) << "nothing is shown yet";
   points().AnimAddCups();
-  EXPECT_EQ(scene.ui->calls, std::vector<std::string>{"wins 3"});
+  scene.screens->Look();
+  EXPECT_EQ(scene.screens->What(), std::vector<std::string>{"wins 3"});
   EXPECT_EQ(points().pointAddText->text, "+3");
   EXPECT_EQ(points().cups, 3);
 }

@@ -64,7 +64,7 @@ TEST_F(LifeCycle, ABodyFallingBelowMinusTwentyDiesOnceAndNotAgainWhileDying) {
   scene.Step(90);
   ASSERT_LT(c.transform().position().y, -25.0f);
   EXPECT_EQ(scene.backend.count("die"), 1u) << "a dying body is not killed again";
-  EXPECT_TRUE(scene.ui->calls.empty()) << "only the player's fall opens the died screen";
+  EXPECT_TRUE(scene.screens->changes.empty()) << "only the player's fall opens the died screen";
 }
 
 TEST_F(LifeCycle, ThePlayersFallHidesTheControlsAndOpensTheDiedScreenOnRealTime) {
@@ -75,14 +75,14 @@ TEST_F(LifeCycle, ThePlayersFallHidesTheControlsAndOpensTheDiedScreenOnRealTime)
   scene.Step();
   ASSERT_TRUE(body.isDying);
   EXPECT_NEAR(body.ragdoll->velocity().y, 10, 1.0f) << "thrown up at 10";
-  EXPECT_EQ(scene.ui->What(), std::vector<std::string>{"input off"});
+  EXPECT_EQ(scene.screens->What(), std::vector<std::string>{"input off"});
   EXPECT_FALSE(scene.input->activeSelf());
   EXPECT_NEAR(scene.backend.played().back().volume, 1.0f, 1e-6f);
   scene.world.time().timeScale = 0;
   scene.Seconds(0.9);
-  EXPECT_EQ(scene.ui->Find("died open fall"), nullptr);
+  EXPECT_EQ(scene.screens->Find("died open"), nullptr);
   scene.Seconds(0.2);
-  EXPECT_NE(scene.ui->Find("died open fall"), nullptr);
+  EXPECT_NE(scene.screens->Find("died open"), nullptr);
 }
 
 TEST_F(LifeCycle, RespawnOfARagdolledPlayerStandsItUpAtTheSpawnWithEverythingBackOn) {

@@ -118,10 +118,15 @@ TEST_F(LevelsMoves, NextAtTheFrontierStaysAndOpensTheUnlockScreen) {
 
 TEST_F(LevelsMoves, NextToAnUnlockedMapMovesAndHidesTheWaveNotices) {
   Build(3);
+  scene.ui->ShowNoticeWave(true);
+  scene.ui->ShowNoticeWaveLevel(4, true);
+  scene.screens->Look();
+  const std::size_t shown = scene.screens->changes.size();
   EXPECT_TRUE(scene.levels->GoToNextLevel({}));
   EXPECT_EQ(scene.levels->curIndex, 1);
   EXPECT_EQ(scene.player->respawns, 1);
-  EXPECT_EQ(scene.ui->calls, (std::vector<std::string>{"wave off", "level 0 off"}));
+  scene.screens->Look();
+  EXPECT_EQ(scene.screens->WhatSince(shown), (std::vector<std::string>{"wave off", "level off"}));
 }
 
 TEST_F(LevelsMoves, UnlockWithEveryMapUnlockedStaysAtTheCountAndGoesToTheLastMap) {

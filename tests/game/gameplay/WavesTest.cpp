@@ -9,8 +9,8 @@
 namespace {
 
 // One climber and one climbing point ahead of it on the first map; the countdown starts on the
-// catalogue's first frame. Records, per whole second of the countdown, what the screens were
-// asked and whether the climbers had been sent to flee.
+// catalogue's first frame. Looks, per whole second of the countdown, at what the screens show
+// and whether the climbers had been sent to flee.
 class Countdown : public ::testing::Test {
  protected:
   void Build(float sequence, float notice) {
@@ -33,10 +33,10 @@ class Countdown : public ::testing::Test {
   void At(double seconds) {
     while (scene.world.time().time < started + seconds - 1e-6) scene.Step();
   }
-  std::vector<std::string> CallsSince(std::size_t from) const {
-    auto all = scene.ui->What();
-    return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
+  std::vector<std::string> ChangesSince(std::size_t from) const {
+    return scene.screens->WhatSince(from);
   }
+  bool Shown(const engine::GameObject* o) const { return ScreenTree::Shown(o); }
 
   LoopScene scene;
   Character* climber = nullptr;
@@ -53,23 +53,26 @@ TEST_F(Countdown, DefaultTimingAnnouncesAtFourShowsTheLevelAtTwoAndStartsAtTen) 
   EXPECT_LE(waves->level, 10);
 
   At(5.5);  // counts 9 .. 5 have passed
-  EXPECT_TRUE(scene.ui->calls.empty());
+  EXPECT_TRUE(scene.screens->changes.empty());
   EXPECT_FALSE(Fleeing());
   waves->CallWave();  // a countdown runs: no second one
   At(6.5);            // count 4
   EXPECT_TRUE(Fleeing());
-  EXPECT_EQ(CallsSince(0), (std::vector<std::string>{"wave on", level + " off"}));
+  EXPECT_EQ(ChangesSince(0), (std::vector<std::string>{"wave on"}));
   At(7.5);  // count 3
-  EXPECT_EQ(CallsSince(2), (std::vector<std::string>{"wave on", level + " off"}));
+  EXPECT_EQ(ChangesSince(1), (std::vector<std::string>{}));
+  EXPECT_TRUE(Shown(scene.screens->noticeWave));
+  EXPECT_FALSE(Shown(scene.screens->noticeLevel));
   At(8.5);  // count 2
-  EXPECT_EQ(CallsSince(4), (std::vector<std::string>{"wave off", level + " on"}));
+  EXPECT_EQ(ChangesSince(1), (std::vector<std::string>{"wave off", level + " on"}));
   At(9.5);  // count 1
+  EXPECT_EQ(ChangesSince(3), (std::vector<std::string>{}));
+  EXPECT_FALSE(Shown(scene.screens->noticeWave));
+  EXPECT_TRUE(Shown(scene.screens->noticeLevel));
   EXPECT_EQ(scene.backend.count("wave"), 0u);
   EXPECT_FALSE(waves->animator->isPlaying("waves"));
-  std::size_t before = scene.ui->calls.size();
   At(10.5);  // count 0, then the wave
-  EXPECT_EQ(CallsSince(before),
-            (std::vector<std::string>{"wave off", level + " on", level + " off"}));
+  EXPECT_EQ(ChangesSince(3), (std::vector<std::string>{"level off"}));
   EXPECT_EQ(scene.backend.count("wave"), 1u) << "one countdown only";
 }
 
@@ -101,12 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Countdown, NoticeZeroNeverWarnsNorSendsClimbersAndShowsTheLevelOnlyInTheLastStep) {
   Build(10, 0);
-  const std::string level = "level " + std::to_string(waves->level);
   At(9.5);
-  EXPECT_TRUE(scene.ui->calls.empty());
+  EXPECT_TRUE(scene.screens->changes.empty());
+  EXPECT_EQ(scene.screens->levelText->text, "") << "the level notice was never filled in";
   At(10.5);
-  EXPECT_EQ(scene.ui->What(),
-            (std::vector<std::string>{"wave off", level + " on", level + " off"}));
+  // Shown and hidden within the wave's first frame: filled in, and down again.
+  EXPECT_EQ(scene.screens->LevelOnNotice(), std::to_string(waves->level));
+  EXPECT_TRUE(scene.screens->changes.empty());
+  EXPECT_FALSE(Shown(scene.screens->noticeLevel));
   EXPECT_FALSE(Fleeing());
   EXPECT_EQ(scene.backend.count("wave"), 1u);
 }
@@ -120,7 +125,7 @@ TEST(Waves, ANeighbouringMapSendsItsClimbersButShowsNothing) {
   scene.Seconds(4.5);  // count 2 on the neighbouring map
   EXPECT_TRUE(climber.gameObject().getComponent<AiSmartBehaviour>()->isClimbing);
   scene.Seconds(2);
-  EXPECT_TRUE(scene.ui->calls.empty());
+  EXPECT_TRUE(scene.screens->changes.empty());
   EXPECT_EQ(scene.backend.count("wave"), 0u);
 }
 
@@ -225,7 +230,7 @@ TEST_F(WaveVolumes, ThePlayerCaughtGetsTheOverlayLosesTheControlsAndSeesTheDiedS
   double caught = scene.world.time().unscaledTime;
   scene.world.time().timeScale = 0;  // the died screen runs on real time
   scene.Seconds(1.1);
-  const auto* died = scene.ui->Find("died open wave");
+  const auto* died = scene.screens->Find("died open");
   ASSERT_NE(died, nullptr);
   EXPECT_NEAR(died->realTime - caught, 1.0, 2.0 / 60);
   scene.world.time().timeScale = 1;

@@ -22,10 +22,10 @@
 #include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/PortalNextLevel.h"
 #include "game/gameplay/PortalPreviousLevel.h"
+#include "game/gameplay/UiManager.h"
 #include "game/gameplay/WavesControl.h"
 #include "game/ui/TouchInputHandler.h"
 #include "tests/game/support/GameSceneFixture.h"
-#include "tests/game/support/LoopScene.h"
 
 namespace {
 
@@ -253,15 +253,12 @@ TEST(GameScene, ThePlayerRunsIsCaughtByTheWaveAndRespawnsAtTheSpawn) {
 
 // Without the play screen's layouts the scene still plays on a bare screen.
 TEST(GameScene, ABareScreenStillCarriesTheTouchControls) {
-  RecordingScreens* screens = nullptr;
-  GameSceneHooks hooks;
-  hooks.uiManager = [&screens](engine::GameObject& o) -> UiManager& {
-    screens = &o.addComponent<RecordingScreens>();
-    return *screens;
-  };
-  DefaultGameScene g(std::move(hooks));
+  DefaultGameScene g({}, DefaultGameScene::Screen::Bare);
   g.Step();
+  UiManager* screens = UiManager::instance;
   ASSERT_NE(screens, nullptr);
+  EXPECT_EQ(screens->gameObject().name(), "UiManager");
+  EXPECT_EQ(screens->popupDied, nullptr) << "the bare screen has no died screen";
   auto* input = dynamic_cast<TouchInputHandler*>(PlayerControl::instance->input);
   ASSERT_NE(input, nullptr);
   EXPECT_NE(input->joystick, nullptr);

@@ -45,9 +45,12 @@ struct DefaultGameScene {
   sdk::ManualDeviceClock clock{{2026, 3, 14, 12, 0, 0}};
   engine::World world;
 
-  // With the play screen built from its layouts, unless the hooks bring their own UiManager.
-  explicit DefaultGameScene(GameSceneHooks hooks = {}) {
-    if (!hooks.uiManager && !hooks.screen) hooks.screen = Layouts();
+  enum class Screen { Play, Bare };
+
+  // With the play screen built from its layouts, or the bare screen the scene makes without
+  // them.
+  explicit DefaultGameScene(GameSceneHooks hooks = {}, Screen screen = Screen::Play) {
+    if (screen == Screen::Play && !hooks.screen) hooks.screen = Layouts();
     world.setService<engine::Store>(&store);
     world.setService<sdk::DeviceClock>(&clock);
     GameScene::Register(world, Content(), std::move(hooks));

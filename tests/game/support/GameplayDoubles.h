@@ -9,7 +9,6 @@
 
 #include "game/gameplay/Character.h"
 #include "game/gameplay/PlayerControl.h"
-#include "game/gameplay/UiManager.h"
 
 // A character body whose movement state the test sets.
 class ScriptedBody : public Character {
@@ -28,17 +27,4 @@ class RecordingPlayer : public PlayerControl {
     ++respawns;
     lastAct = std::move(act);
   }
-};
-
-class RecordingUi : public UiManager {
- public:
-  std::vector<std::string> calls;
-  void ShowNoticeWave(bool active) override {
-    calls.push_back(std::string("wave ") + (active ? "on" : "off"));
-  }
-  void ShowNoticeWaveLevel(int level, bool active) override {
-    calls.push_back("level " + std::to_string(level) + (active ? " on" : " off"));
-  }
-  void ShowAddCupsWin(int cups) override { calls.push_back("wins " + std::to_string(cups)); }
-  void ShowNotEnough() override { calls.push_back("not enough"); }
 };

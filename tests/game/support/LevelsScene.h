@@ -1,7 +1,8 @@
 #pragma once
 
 // A small game scene for the level catalogue: a chain of maps running from x = 0 (spawn) to
-// x = -300 (end), side by side along z, a player, the unlock screen, points and a race bar.
+// x = -300 (end), side by side along z, a player, the screens (ScreenTree) with the unlock
+// screen, points and a race bar.
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/device/ManualDeviceClock.h"
 #include "tests/game/support/GameplayDoubles.h"
+#include "tests/game/support/ScreenTree.h"
 
 struct LevelsScene {
   static constexpr float kSceneMaxPoint = 777;  // a map's own value before any tuning
@@ -37,7 +39,8 @@ struct LevelsScene {
   RemoteConfigController* remote = nullptr;
   RecordingPlayer* player = nullptr;
   ScriptedBody* body = nullptr;
-  RecordingUi* ui = nullptr;
+  std::unique_ptr<ScreenTree> screens;
+  UiManager* ui = nullptr;
   PopupUnlockMap* unlock = nullptr;
   PointControl* points = nullptr;
   Levels* levels = nullptr;
@@ -91,8 +94,8 @@ struct LevelsScene {
     body = &bodyObject.addComponent<ScriptedBody>();
     player->curChar = body;
 
-    auto& uiObject = world.createObject("Ui");
-    ui = &uiObject.addComponent<RecordingUi>();
+    screens = std::make_unique<ScreenTree>(world);
+    ui = screens->ui;
     // Hidden until opened, as in the play screen.
     auto& unlockObject = world.createObject("UnlockScreen");
     unlock = &unlockObject.addComponent<PopupUnlockMap>();

@@ -3,7 +3,8 @@
 // A small world for the waves, the character life cycle and the climbers: one or more maps
 // (LevelControl) running from x = 0 (spawn) to x = -300 (end) side by side along z, each with
 // a floor, a wave controller and a climber group; the player's body and control; sound on a
-// recording back end and a UiManager that records what the game asks of the screens.
+// recording back end and the screens on a small tree of their own (ScreenTree), looked at after
+// every frame.
 
 #include <memory>
 #include <string>
@@ -32,41 +33,8 @@
 #include "game/gameplay/UiManager.h"
 #include "game/gameplay/WavesControl.h"
 #include "game/services/AudioControl.h"
-
-// What the game asks of the screens, with the real time of each call.
-class RecordingScreens : public UiManager {
- public:
-  struct Call {
-    std::string what;
-    double realTime;
-  };
-  std::vector<Call> calls;
-
-  void ShowNoticeWave(bool active) override { Record(active ? "wave on" : "wave off"); }
-  void ShowNoticeWaveLevel(int level, bool active) override {
-    Record("level " + std::to_string(level) + (active ? " on" : " off"));
-  }
-  void ShowInput(bool active) override {
-    UiManager::ShowInput(active);
-    Record(active ? "input on" : "input off");
-  }
-  void ShowPopupDied(bool active, bool isFall) override {
-    Record(std::string("died ") + (active ? "open" : "close") + (isFall ? " fall" : " wave"));
-  }
-  std::vector<std::string> What() const {
-    std::vector<std::string> out;
-    for (const auto& c : calls) out.push_back(c.what);
-    return out;
-  }
-  const Call* Find(const std::string& what) const {
-    for (const auto& c : calls)
-      if (c.what == what) return &c;
-    return nullptr;
-  }
-
- private:
-  void Record(std::string what) { calls.push_back({std::move(what), world().time().unscaledTime}); }
-};
+#include "tests/game/support/ScreenTree.h"
+#include "tests/support/Stepping.h"
 
 struct LoopScene {
   engine::MemoryStore store;
@@ -74,7 +42,8 @@ struct LoopScene {
   engine::AudioClipLibrary clips;
   engine::World world;
 
-  RecordingScreens* ui = nullptr;
+  std::unique_ptr<ScreenTree> screens;
+  UiManager* ui = nullptr;
   engine::GameObject* input = nullptr;
   AudioControl* sound = nullptr;
   Levels* levels = nullptr;
@@ -101,10 +70,9 @@ struct LoopScene {
     sound->jumpPad = &clips.add("jumpPad", 0.35);
     audio.setActive(true);
 
-    auto& uiObject = world.createObject("UiManager");
-    ui = &uiObject.addComponent<RecordingScreens>();
-    input = &world.createObject("Input");
-    ui->input = input;
+    screens = std::make_unique<ScreenTree>(world);
+    ui = screens->ui;
+    input = screens->input;
     world.createObject("PointControl").addComponent<PointControl>();
   }
 
@@ -191,10 +159,13 @@ struct LoopScene {
     return *levels;
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.step(1.0 / 60);
+  // One frame of `dt` seconds, then a look at the screens.
+  void step(double dt) {
+    world.step(dt);
+    screens->Look();
   }
-  void Seconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
+  void Step(int frames = 1) { tide_test::stepSeconds(*this, frames / 60.0); }
+  void Seconds(double s) { tide_test::stepSeconds(*this, s); }
 
   std::vector<LevelData> defaults;
 };
