@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/nav/PolygonSearch.h"
 
 namespace engine {
 
@@ -153,17 +154,8 @@ struct NavMesh::Impl {
   dtPolyRef refBase = 0;
   std::vector<int> first;
   std::vector<Edge> edges;
-  // Search state per polygon, reset lazily by stamping it with the query's number.
-  struct Node {
-    unsigned stamp = 0;
-    bool closed = false;
-    int parent = -1;
-    float cost = 0, total = 0;
-    glm::vec3 pos{0.0f};
-  };
-  mutable std::vector<Node> nodes;
-  mutable std::vector<std::pair<float, int>> open;  // min-heap on total, stale entries skipped
-  mutable unsigned stamp = 0;
+  PolygonSearch finder;
+  mutable std::vector<int> corridor;  // polygon indices, start to end
 
   void layOutGraph(const dtNavMesh& m);
   int search(dtPolyRef startRef, dtPolyRef endRef, const float start[3], const float end[3]) const;
@@ -227,87 +219,26 @@ void NavMesh::Impl::layOutGraph(const dtNavMesh& m) {
     }
   }
   first[static_cast<std::size_t>(n)] = static_cast<int>(edges.size());
-  nodes.assign(static_cast<std::size_t>(n), Node{});
-  open.reserve(static_cast<std::size_t>(n) * 2);
+  finder.reset(n);
 }
 
-// A* from the start polygon to the end one, scored as Detour scores it (steps between portal
-// middles, a point keeping the portal it was first reached through; the end point closes the
-// last step), but with the distance left weighted above 1. Fills pathPolys and answers its
-// length, 0 when the end cannot be reached.
+// The corridor from the start polygon to the end one (PolygonSearch: scored as Detour scores
+// it, steps between portal middles, but with the distance left weighted above 1). Fills
+// pathPolys and answers its length, 0 when the end cannot be reached.
 int NavMesh::Impl::search(dtPolyRef startRef, dtPolyRef endRef, const float start[3],
                           const float end[3]) const {
-  const int n = static_cast<int>(nodes.size());
+  const int n = finder.polygons();
   const int s = static_cast<int>(mesh->decodePolyIdPoly(startRef));
   const int e = static_cast<int>(mesh->decodePolyIdPoly(endRef));
   if (s < 0 || s >= n || e < 0 || e >= n) return 0;
-  const glm::vec3 goal(end[0], end[1], end[2]);
-  // The corridor may cost up to a fifth more than the cheapest (the corners are pulled straight
-  // afterwards anyway); in return a search along a strip cut into squares stays near the line
-  // to the goal instead of opening nearly every square of it.
-  constexpr float kHeuristicScale = 1.2f;
-  if (++stamp == 0) {  // wrapped: old stamps could collide
-    for (Node& nd : nodes) nd.stamp = 0;
-    stamp = 1;
-  }
-  auto node = [this](int i) -> Node& {
-    Node& nd = nodes[static_cast<std::size_t>(i)];
-    if (nd.stamp != stamp) nd = Node{stamp, false, -1, 0, 0, glm::vec3(0.0f)};
-    return nd;
-  };
-  auto fresh = [this](int i) { return nodes[static_cast<std::size_t>(i)].stamp != stamp; };
-  const auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
-    return a.first > b.first;
-  };
-  open.clear();
-  Node& sn = node(s);
-  sn.pos = glm::vec3(start[0], start[1], start[2]);
-  sn.total = glm::distance(sn.pos, goal) * kHeuristicScale;
-  open.emplace_back(sn.total, s);
-  bool reached = false;
-  while (!open.empty()) {
-    std::pop_heap(open.begin(), open.end(), later);
-    const auto [f, best] = open.back();
-    open.pop_back();
-    Node& bn = nodes[static_cast<std::size_t>(best)];
-    if (bn.closed || f != bn.total) continue;
-    bn.closed = true;
-    if (best == e) {
-      reached = true;
-      break;
-    }
-    for (int k = first[static_cast<std::size_t>(best)];
-         k < first[static_cast<std::size_t>(best) + 1]; ++k) {
-      const Edge& ed = edges[static_cast<std::size_t>(k)];
-      if (ed.to == bn.parent) continue;
-      const bool isNew = fresh(ed.to);
-      Node& nn = node(ed.to);
-      if (isNew) nn.pos = ed.mid;
-      float cost, heuristic;
-      if (ed.to == e) {
-        cost = bn.cost + glm::distance(bn.pos, nn.pos) + glm::distance(nn.pos, goal);
-        heuristic = 0;
-      } else {
-        cost = bn.cost + glm::distance(bn.pos, nn.pos);
-        heuristic = glm::distance(nn.pos, goal) * kHeuristicScale;
-      }
-      const float total = cost + heuristic;
-      if (!isNew && total >= nn.total) continue;
-      nn.parent = best;
-      nn.cost = cost;
-      nn.total = total;
-      nn.closed = false;
-      open.emplace_back(total, ed.to);
-      std::push_heap(open.begin(), open.end(), later);
-    }
-  }
-  if (!reached) return 0;
-  int count = 0;
-  for (int i = e; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent) ++count;
+  if (!finder.search(first, edges, s, e, glm::vec3(start[0], start[1], start[2]),
+                     glm::vec3(end[0], end[1], end[2]), corridor))
+    return 0;
+  const int count = static_cast<int>(corridor.size());
   if (count > kMaxPathPolys) return 0;
-  int at = count;
-  for (int i = e; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent)
-    pathPolys[static_cast<std::size_t>(--at)] = refBase | static_cast<dtPolyRef>(i);
+  for (int i = 0; i < count; ++i)
+    pathPolys[static_cast<std::size_t>(i)] =
+        refBase | static_cast<dtPolyRef>(corridor[static_cast<std::size_t>(i)]);
   return count;
 }
 

@@ -257,8 +257,7 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
     for (const Edge& e : out[static_cast<std::size_t>(i)]) edges_.push_back(e);
   }
   first_[static_cast<std::size_t>(polyCount)] = static_cast<int>(edges_.size());
-  nodes_.assign(static_cast<std::size_t>(polyCount), Node{});
-  open_.reserve(static_cast<std::size_t>(polyCount) * 2);
+  finder_.reset(polyCount);
   // Polygons left unwalkable stay in the graph without steps, so nearest() skips them too.
   for (int i = 0; i < groundCount_; ++i)
     if (!walkable[static_cast<std::size_t>(i)])
@@ -392,76 +391,6 @@ const NavTile::Edge* NavTile::edge(int from, int to) const {
   return nullptr;
 }
 
-// A* from polygon s to polygon e, a polygon scored by the point it was first reached at (the
-// middle of the portal, a link's end), the end point closing the last step. The distance left
-// is weighted above 1: the corridor may cost up to a fifth more than the cheapest (its corners
-// are pulled straight afterwards anyway), and in return a search along a strip cut into squares
-// stays near the line to the goal instead of opening nearly every square of it. Fills corridor_
-// and answers its length, 0 when e cannot be reached.
-int NavTile::search(int s, int e, const glm::vec3& start, const glm::vec3& goal) const {
-  constexpr float kHeuristicScale = 1.2f;
-  if (++stamp_ == 0) {  // wrapped: old stamps could collide
-    for (Node& nd : nodes_) nd.stamp = 0;
-    stamp_ = 1;
-  }
-  auto node = [this](int i) -> Node& {
-    Node& nd = nodes_[static_cast<std::size_t>(i)];
-    if (nd.stamp != stamp_) nd = Node{stamp_, false, -1, 0, 0, glm::vec3(0.0f)};
-    return nd;
-  };
-  auto fresh = [this](int i) { return nodes_[static_cast<std::size_t>(i)].stamp != stamp_; };
-  const auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
-    return a.first > b.first;
-  };
-  open_.clear();
-  Node& sn = node(s);
-  sn.pos = start;
-  sn.total = glm::distance(start, goal) * kHeuristicScale;
-  open_.emplace_back(sn.total, s);
-  bool reached = false;
-  while (!open_.empty()) {
-    std::pop_heap(open_.begin(), open_.end(), later);
-    const auto [f, best] = open_.back();
-    open_.pop_back();
-    Node& bn = nodes_[static_cast<std::size_t>(best)];
-    if (bn.closed || f != bn.total) continue;
-    bn.closed = true;
-    if (best == e) {
-      reached = true;
-      break;
-    }
-    for (int k = first_[static_cast<std::size_t>(best)];
-         k < first_[static_cast<std::size_t>(best) + 1]; ++k) {
-      const Edge& ed = edges_[static_cast<std::size_t>(k)];
-      if (ed.to == bn.parent) continue;
-      const bool isNew = fresh(ed.to);
-      Node& nn = node(ed.to);
-      if (isNew) nn.pos = ed.mid;
-      float cost, heuristic;
-      if (ed.to == e) {
-        cost = bn.cost + glm::distance(bn.pos, nn.pos) + glm::distance(nn.pos, goal);
-        heuristic = 0;
-      } else {
-        cost = bn.cost + glm::distance(bn.pos, nn.pos);
-        heuristic = glm::distance(nn.pos, goal) * kHeuristicScale;
-      }
-      const float total = cost + heuristic;
-      if (!isNew && total >= nn.total) continue;
-      nn.parent = best;
-      nn.cost = cost;
-      nn.total = total;
-      nn.closed = false;
-      open_.emplace_back(total, ed.to);
-      std::push_heap(open_.begin(), open_.end(), later);
-    }
-  }
-  if (!reached) return 0;
-  corridor_.clear();
-  for (int i = e; i >= 0; i = nodes_[static_cast<std::size_t>(i)].parent) corridor_.push_back(i);
-  std::reverse(corridor_.begin(), corridor_.end());
-  return static_cast<int>(corridor_.size());
-}
-
 // The corridor's floor polygons a..b pulled straight from `start` to `end` (the funnel: the
 // path bends only at a portal's end that the straight line would cross).
 void NavTile::straighten(const glm::vec3& start, const glm::vec3& end, int a, int b,
@@ -525,8 +454,8 @@ bool NavTile::findPath(const glm::vec3& from, const glm::vec3& to, const glm::ve
   const int s = nearest(from, extents, start);
   const int e = s < 0 ? -1 : nearest(to, extents, end);
   if (e < 0) return false;
-  const int n = search(s, e, start, end);
-  if (n <= 0) return false;
+  if (!finder_.search(first_, edges_, s, e, start, end, corridor_)) return false;
+  const int n = static_cast<int>(corridor_.size());
   // Floor runs between links: each pulled straight, a link's two ends taken as corners.
   int runStart = 0;
   glm::vec3 from3 = start;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/nav/PolygonSearch.h"
+
 namespace engine {
 
 // One navigation tile in Detour's serialised layout (tile format 7, 32-bit polygon refs, at
@@ -51,13 +53,6 @@ class NavTile {
     glm::vec3 left, right;
     glm::vec3 mid;
   };
-  struct Node {
-    unsigned stamp = 0;
-    bool closed = false;
-    int parent = -1;
-    float cost = 0, total = 0;
-    glm::vec3 pos{0.0f};
-  };
 
   std::vector<glm::vec3> verts_;
   std::vector<int> vertexIndex_;
@@ -76,9 +71,7 @@ class NavTile {
   std::vector<int> first_;  // edges of polygon i: edges_[first_[i] .. first_[i + 1])
   std::vector<Edge> edges_;
 
-  mutable std::vector<Node> nodes_;
-  mutable std::vector<std::pair<float, int>> open_;
-  mutable unsigned stamp_ = 0;
+  PolygonSearch finder_;
   mutable std::vector<int> corridor_;
 
   glm::vec3 vert(const Poly& p, int k) const {
@@ -89,7 +82,6 @@ class NavTile {
   int nearestGround(const glm::vec3& p, const glm::vec3& extents, glm::vec3& out) const;
   void joinLinks(const std::vector<std::pair<int, int>>& linkEnds,
                  const std::vector<glm::vec4>& linkData, const std::vector<bool>& bidir);
-  int search(int s, int e, const glm::vec3& start, const glm::vec3& goal) const;
   const Edge* edge(int from, int to) const;
   void straighten(const glm::vec3& start, const glm::vec3& end, int a, int b,
                   std::vector<glm::vec3>& corners) const;
