@@ -51,8 +51,8 @@ class Character : public engine::Component {
   bool IsPlayer() const;
 
   // The body's movement state, as the points read it.
-  virtual bool IsMoving() const;
-  virtual bool IsGrounded() const;
+  bool IsMoving() const;
+  bool IsGrounded() const;
 
   // Dies into the ragdoll, launched at `velocity` (units/s, world); nothing while dying. A
   // climber respawns at its posSpawn by itself 2 s later.

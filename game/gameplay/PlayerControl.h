@@ -41,7 +41,7 @@ class PlayerControl : public engine::Component {
   float GetSensShow() const;
 
   // Back to the current map's spawn; `act` (may be empty) runs once the respawn is complete.
-  virtual void Respawn(Action act);
+  void Respawn(Action act);
   // Stands the player up where they died; thrown off the current map's floor (over the rail,
   // in mid-air past it), they stand up where they last stood on it instead, or on the floor
   // nearest to them, so the fall check does not kill them again.

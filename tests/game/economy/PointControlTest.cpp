@@ -54,7 +54,7 @@ class Points : public ::testing::Test {
   }
   // Steps `seconds` in frames of `frame` seconds with the player moving or not.
   void Run(double seconds, bool moving, double frame) {
-    scene.body->moving = moving;
+    scene.Move(moving);
     int frames = static_cast<int>(seconds / frame + 0.5);
     for (int i = 0; i < frames; ++i) scene.world.step(frame);
   }
@@ -100,7 +100,7 @@ TEST_F(Points, ADyingPlayerEarnsNothingWhileTheRagdollMoves) {
 
 TEST_F(Points, ALongFrameGivesOneTickAndDropsTheExcess) {
   Build(10);
-  scene.body->moving = true;
+  scene.Move(true);
   scene.world.step(2.5);
   EXPECT_EQ(points().score, 10);
   EXPECT_EQ(points().timer, 0);
@@ -292,18 +292,21 @@ TEST_F(Points, FootstepsFollowTheBodyOnTheGroundInTheAirAndOnAWall) {
   Build();
   auto playing = [&] { return audio.footStepSource->isPlaying(); };
 
-  scene.body->grounded = true;
-  Run(0.1, true, 0.1);
+  Run(0.1, true, 0.1);  // on the floor
+  ASSERT_TRUE(scene.body->IsGrounded());
   EXPECT_TRUE(playing());
-  scene.body->grounded = false;
+  scene.body->ForceNotGrounded(6);  // off the ground for the next frame's physics steps
   scene.body->isClimbing = true;
   Run(0.1, true, 0.1);
+  ASSERT_FALSE(scene.body->IsGrounded());
   EXPECT_TRUE(playing()) << "climbing leaves the loop to the climbing state";
   scene.body->isClimbing = false;
+  scene.body->ForceNotGrounded(6);
   Run(0.1, true, 0.1);
+  ASSERT_FALSE(scene.body->IsGrounded());
   EXPECT_FALSE(playing()) << "in the air";
-  scene.body->grounded = true;
   Run(0.1, true, 0.1);
+  ASSERT_TRUE(scene.body->IsGrounded());
   EXPECT_TRUE(playing());
   Run(0.1, false, 0.1);
   EXPECT_FALSE(playing()) << "standing still";
@@ -332,7 +335,7 @@ TEST(PointsWithPets, EquippedPetsMultiplyTheIncomeOfATick) {
     scene.Step();
     for (std::size_t i = 0; i < c.equipped.size(); ++i)
       ASSERT_TRUE(pets.EquipPet(static_cast<int>(i), 1));
-    scene.body->moving = true;
+    scene.Move(true);
     for (int f = 0; f < 10; ++f) scene.world.step(0.1);
     EXPECT_FLOAT_EQ(scene.points->score, c.perTick);
   }

@@ -53,6 +53,7 @@ TEST(UnlockFlow, ACancelledRewardedUnlockLeavesTheScreenOpenAndNothingUnlocked) 
   ScreensScene s(ScreensScene::kRewardedClosedEarly);
   s.Build({0, 120, 300});
   s.StartAds();
+  s.Place(0, -150);
   s.points->cups = 30;
   s.levels->UnLockLevel(nullptr);  // the next-map portal found map 2 locked
   s.Run(0.5);
@@ -65,7 +66,7 @@ TEST(UnlockFlow, ACancelledRewardedUnlockLeavesTheScreenOpenAndNothingUnlocked) 
   EXPECT_EQ(s.levels->unlockedLevels, 1);
   EXPECT_EQ(s.levels->curIndex, 0);
   EXPECT_FALSE(s.t.store.hasKey("UnlockedLevels"));
-  EXPECT_EQ(s.player->respawns, 0);
+  EXPECT_NEAR(s.body->transform().position().x, -150, 1e-4f) << "no respawn";
 }
 
 TEST(UnlockFlow, AWatchedRewardedUnlockMovesThePlayerToTheNewMap) {
@@ -77,18 +78,19 @@ TEST(UnlockFlow, AWatchedRewardedUnlockMovesThePlayerToTheNewMap) {
   UiManager::instance->ShowPopupUnlockMap(true, true);
   s.Run(0.5);
   s.Click("BtnRw");
-  s.Run(6);
+  // Once the advertisement has paid, the player is sent to the new map.
+  ASSERT_TRUE(s.StepUntil([&] { return s.levels->curIndex == 1; }, 6));
   EXPECT_EQ(s.levels->unlockedLevels, 2);
   EXPECT_EQ(s.levels->curIndex, 1);
   EXPECT_EQ(s.t.store.getInt("UnlockedLevels", 1), 2);
-  EXPECT_FALSE(s.Shown("PopupUnlock"));
-  ASSERT_EQ(s.player->respawns, 1);
   EXPECT_FALSE(s.Shown("AddCupsWin")) << "the gain waits for the arrival";
-  s.player->lastAct();  // the player stands at map 2's spawn
+  ASSERT_TRUE(s.StepUntil([&] { return s.AtSpawnOf(1); }, 1));  // at map 2's spawn
   EXPECT_TRUE(s.Shown("AddCupsWin"));
   EXPECT_EQ(textOf(s, "AddCupsWinText"), "You got +10 Wins");
   EXPECT_EQ(s.audio.count("particle"), 1u) << "map 2 celebrates";
   EXPECT_TRUE(s.Shown("PopupRate")) << "the second map unlocked by advertisement asks for a rating";
+  s.Run(0.5);
+  EXPECT_FALSE(s.Shown("PopupUnlock"));
 }
 
 TEST(UnlockFlow, GoNowOnTheFirstUnlockAsksForARatingBeforeTheInterstitial) {
@@ -107,21 +109,22 @@ TEST(UnlockFlow, GoNowOnTheFirstUnlockAsksForARatingBeforeTheInterstitial) {
   EXPECT_EQ(s.levels->unlockedLevels, 2);
   EXPECT_EQ(s.levels->curIndex, 1);
   EXPECT_EQ(s.points->cups, 130) << "cups are a threshold, not a price";
-  ASSERT_EQ(s.player->respawns, 1);
-  s.player->lastAct();
+  ASSERT_TRUE(s.AtSpawnOf(1)) << "moved to map 2";
   EXPECT_FALSE(s.Shown("AddCupsWin")) << "opened from the next-map portal: no gain to show";
 }
 
 TEST(UnlockFlow, NoThanksAfterAFinishStartsTheMapAgainAndShowsTheGain) {
   ScreensScene s;
   s.Build({0, 120, 300});
+  s.Place(0, -300);  // at the end
   s.points->AddCups();
   UiManager::instance->ShowPopupUnlockMap(true, true);
   s.Run(0.5);
   s.Click("BtnNo");
   EXPECT_EQ(s.Events("button_notks"), 1u);
-  ASSERT_EQ(s.player->respawns, 1);
-  s.player->lastAct();
+  EXPECT_FALSE(s.Shown("AddCupsWin")) << "the gain waits for the arrival";
+  ASSERT_TRUE(s.StepUntil([&] { return s.AtSpawnOf(0); }, 1)) << "back at the map's spawn";
+  EXPECT_TRUE(s.Shown("AddCupsWin"));
   EXPECT_EQ(textOf(s, "AddCupsWinText"), "You got +10 Wins");
   s.Run(0.5);
   EXPECT_FALSE(s.Shown("PopupUnlock"));
@@ -131,13 +134,14 @@ TEST(UnlockFlow, NoThanksAfterAFinishStartsTheMapAgainAndShowsTheGain) {
 TEST(UnlockFlow, NoThanksAtTheNextMapPortalGivesThePlayerTheColliderBack) {
   ScreensScene s;
   s.Build({0, 120, 300});
+  s.Place(0, -310);  // at the next-map portal
   s.body->setColliderEnabled(false);
   s.levels->UnLockLevel(nullptr);
   s.Run(0.5);
   s.Click("BtnNo");
   EXPECT_TRUE(s.body->colliderEnabled());
-  EXPECT_EQ(s.player->respawns, 0);
   s.Run(0.5);
+  EXPECT_NEAR(s.body->transform().position().x, -310, 1e-4f) << "no respawn";
   EXPECT_FALSE(s.Shown("PopupUnlock"));
 }
 
@@ -172,17 +176,19 @@ TEST(DiedScreen, RespawnLogsThePressClosesTheScreenAndAsksForAnInterstitialOnArr
   ScreensScene s;
   s.Build({0, 120});
   s.StartAds(R"({"StructAds": {"btnRespawn": {"IsShow": true, "TimeShow": 0}}})");
+  s.Place(0, -150);
   UiManager::instance->ShowInput(false);
   UiManager::instance->ShowPopupDied(true, false);
   s.Run(0.5);
   EXPECT_FLOAT_EQ(s.screen.popupDied->bg->alpha(), 1.0f);
   s.Click("ButtonRespawn");
   EXPECT_EQ(s.Events("button_resume"), 1u);
+  EXPECT_EQ(s.Logged("btnRespawn"), 0u) << "not before the arrival";
+  ASSERT_TRUE(s.StepUntil([&] { return s.AtSpawnOf(0); }, 0.5));  // back at the spawn
+  EXPECT_EQ(s.Logged("btnRespawn"), 1u) << "asked for on arrival";
   s.Run(0.5);
   EXPECT_FALSE(s.Shown("PopupDied"));
-  ASSERT_EQ(s.player->respawns, 1);
   EXPECT_EQ(s.t.max->shows("interstitial"), 0);
-  s.player->lastAct();  // back at the spawn
   s.Run(1.1);
   EXPECT_EQ(s.t.max->shows("interstitial"), 1);
 }
@@ -191,12 +197,13 @@ TEST(DiedScreen, ResumeClosesTheScreenWithoutAnAdvertisement) {
   ScreensScene s;
   s.Build({0, 120});
   s.StartAds(R"({"StructAds": {"btnRespawn": {"IsShow": true, "TimeShow": 0}}})");
+  s.Place(0, -150);
   UiManager::instance->ShowPopupDied(true, true);
   s.Run(0.5);
   s.Click("ButtonResume");
   s.Run(2);
   EXPECT_FALSE(s.Shown("PopupDied"));
-  EXPECT_EQ(s.player->respawns, 0);
+  EXPECT_NEAR(s.body->transform().position().x, -150, 1e-4f) << "stood up where it was";
   EXPECT_EQ(s.t.max->shows("interstitial"), 0);
 }
 

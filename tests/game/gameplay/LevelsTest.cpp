@@ -84,9 +84,9 @@ TEST_F(LevelsMoves, NextOnTheLastMapWithEveryMapUnlockedReentersIt) {
   int arrived = 0;
   EXPECT_TRUE(scene.levels->GoToNextLevel([&] { ++arrived; }));
   EXPECT_EQ(scene.levels->curIndex, 5);
-  EXPECT_EQ(scene.player->respawns, 1);
-  ASSERT_TRUE(scene.player->lastAct);
-  scene.player->lastAct();
+  EXPECT_EQ(arrived, 0);
+  scene.Step(2);  // the respawn's two frames
+  EXPECT_TRUE(scene.AtSpawnOf(5));
   EXPECT_EQ(arrived, 1) << "the callback goes to the respawn";
   EXPECT_EQ(scene.Events("lv5_pass"), std::vector<std::string>{"True"}) << "the new index";
   EXPECT_FALSE(scene.UnlockShown());
@@ -103,6 +103,7 @@ TEST_F(LevelsMoves, NextAtTheFrontierStaysAndOpensTheUnlockScreen) {
     fresh.store.setInt("CUPS", c.cups);
     fresh.Build(6, "[]", {LevelsScene::Tuning(100, 1, 0), LevelsScene::Tuning(200, 2, 20)});
     fresh.Step();
+    fresh.PlacePlayer(-150);
     fresh.ui->isEnd = true;
     EXPECT_EQ(fresh.levels->GoToNextLevel({}), c.enough) << c.cups << " cups";
     EXPECT_EQ(fresh.levels->curIndex, 0);
@@ -110,7 +111,8 @@ TEST_F(LevelsMoves, NextAtTheFrontierStaysAndOpensTheUnlockScreen) {
     EXPECT_EQ(fresh.points->cups, c.cups) << "the cups are a threshold";
     EXPECT_TRUE(fresh.UnlockShown());
     EXPECT_FALSE(fresh.ui->isEnd) << "opened from the portal, not from the end";
-    EXPECT_EQ(fresh.player->respawns, 0);
+    fresh.Step(2);
+    EXPECT_NEAR(fresh.engineBody->transform().position().x, -150, 1e-4f) << "no respawn";
     EXPECT_EQ(fresh.Events("lv1_pass"),
               c.enough ? std::vector<std::string>{} : std::vector<std::string>{"False"});
   }
@@ -124,9 +126,10 @@ TEST_F(LevelsMoves, NextToAnUnlockedMapMovesAndHidesTheWaveNotices) {
   const std::size_t shown = scene.screens->changes.size();
   EXPECT_TRUE(scene.levels->GoToNextLevel({}));
   EXPECT_EQ(scene.levels->curIndex, 1);
-  EXPECT_EQ(scene.player->respawns, 1);
   scene.screens->Look();
   EXPECT_EQ(scene.screens->WhatSince(shown), (std::vector<std::string>{"wave off", "level off"}));
+  scene.Step(2);
+  EXPECT_TRUE(scene.AtSpawnOf(1)) << "respawned on the next map";
 }
 
 TEST_F(LevelsMoves, UnlockWithEveryMapUnlockedStaysAtTheCountAndGoesToTheLastMap) {
@@ -150,9 +153,11 @@ TEST_F(LevelsMoves, UnlockStoresTheNewCountAndMovesThere) {
 
 TEST_F(LevelsMoves, PreviousOnTheFirstMapIsRefused) {
   Build(3);
+  scene.PlacePlayer(-150);
   scene.levels->GoToPreviousLevel({});
   EXPECT_EQ(scene.levels->curIndex, 0);
-  EXPECT_EQ(scene.player->respawns, 0);
+  scene.Step(2);
+  EXPECT_NEAR(scene.engineBody->transform().position().x, -150, 1e-4f) << "no respawn";
 }
 
 TEST_F(LevelsMoves, OnlyTheCurrentMapAndTwoOnEachSideAreLive) {

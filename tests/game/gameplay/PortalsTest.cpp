@@ -103,10 +103,10 @@ TEST_F(Portals, NextMapUnlockedMovesThePlayerAndOnlyThenAsksForAnInterstitial) {
   EXPECT_EQ(s.levels->curIndex, 1);
   EXPECT_EQ(s.audio.count("teleport"), 1u);
   EXPECT_EQ(s.t.analytics->eventsNamed("lv1_pass").size(), 1u);
-  ASSERT_EQ(s.player->respawns, 1);
-  s.Run(2);
-  EXPECT_EQ(s.t.max->shows("interstitial"), 0) << "not before the arrival";
-  s.player->lastAct();
+  EXPECT_EQ(s.Logged("interactPass"), 0u) << "not before the arrival";
+  ASSERT_TRUE(s.StepUntil([&] { return s.AtSpawnOf(1); }, 1)) << "moved to map 2's spawn";
+  EXPECT_EQ(s.Logged("interactPass"), 1u) << "asked for on arrival";
+  EXPECT_EQ(s.t.max->shows("interstitial"), 0);
   s.Run(1.1);
   EXPECT_EQ(s.t.max->shows("interstitial"), 1);
   EXPECT_FALSE(s.Shown("PopupUnlock"));
@@ -148,8 +148,7 @@ TEST_F(Portals, PreviousMapPortalOnMapThreeLogsTheBackEventAndMovesToMapTwo) {
   EXPECT_EQ(s.t.analytics->eventsNamed("lv3_back").size(), 1u);
   EXPECT_EQ(s.levels->curIndex, 1);
   EXPECT_FALSE(s.body->colliderEnabled());
-  ASSERT_EQ(s.player->respawns, 1);
-  s.player->lastAct();
+  ASSERT_TRUE(s.StepUntil([&] { return s.AtSpawnOf(1); }, 1)) << "moved to map 2's spawn";
   s.Run(1.1);
   EXPECT_EQ(s.t.max->shows("interstitial"), 1);
 }
@@ -159,21 +158,22 @@ TEST_F(Portals, PreviousMapPortalOnTheFirstMapDoesNothing) {
   Walk(0, -320);
   EXPECT_EQ(s.levels->curIndex, 0);
   EXPECT_TRUE(s.body->colliderEnabled());
-  EXPECT_EQ(s.player->respawns, 0);
+  EXPECT_NEAR(s.body->transform().position().x, -320, 1e-4f) << "no respawn";
 }
 
 TEST_F(Portals, MapPortalsIgnoreClimbers) {
   s.t.store.setInt("UnlockedLevels", 2);
   Build({0, 120});
+  s.Place(0, -150);
   auto& o = s.world.createObject("Climber");
   auto& climberBody = o.addComponent<engine::CharacterBody>();
   climberBody.setKinematic(true);
-  o.addComponent<ScriptedBody>();
+  o.addComponent<Character>();
   s.Step();
   climberBody.teleport({-310, 0, 0}, glm::quat(1, 0, 0, 0));
   s.Step(2);
   EXPECT_EQ(s.levels->curIndex, 0);
-  EXPECT_EQ(s.player->respawns, 0);
+  EXPECT_NEAR(s.body->transform().position().x, -150, 1e-4f) << "no respawn";
   EXPECT_TRUE(s.body->colliderEnabled());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // A small game scene for the level catalogue: a chain of maps running from x = 0 (spawn) to
-// x = -300 (end), side by side along z, a player, the screens (ScreenTree) with the unlock
+// x = -300 (end), side by side along z, each on its floor, a player (its control and its body,
+// placed by the tests until it moves or respawns), the screens (ScreenTree) with the unlock
 // screen, points and a race bar.
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterBody.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -17,15 +20,16 @@
 #include "game/economy/PointControl.h"
 #include "game/gameplay/AIsControl.h"
 #include "game/gameplay/AiSmartBehaviour.h"
+#include "game/gameplay/Character.h"
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
+#include "game/gameplay/PlayerControl.h"
 #include "game/gameplay/WavesControl.h"
 #include "game/services/FirebaseAnalyticsControl.h"
 #include "game/startup/RemoteConfigController.h"
 #include "game/ui/PopupUnlockMap.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/device/ManualDeviceClock.h"
-#include "tests/game/support/GameplayDoubles.h"
 #include "tests/game/support/ScreenTree.h"
 
 struct LevelsScene {
@@ -37,8 +41,9 @@ struct LevelsScene {
   sdk::Analytics analytics;
   sdk::ManualDeviceClock clock{{2026, 3, 14, 12, 0, 0}};
   RemoteConfigController* remote = nullptr;
-  RecordingPlayer* player = nullptr;
-  ScriptedBody* body = nullptr;
+  PlayerControl* player = nullptr;
+  Character* body = nullptr;
+  engine::CharacterBody* engineBody = nullptr;
   std::unique_ptr<ScreenTree> screens;
   UiManager* ui = nullptr;
   PopupUnlockMap* unlock = nullptr;
@@ -89,9 +94,14 @@ struct LevelsScene {
     remote->isInit = true;
 
     auto& playerObject = world.createObject("Player");
-    player = &playerObject.addComponent<RecordingPlayer>();
+    player = &playerObject.addComponent<PlayerControl>();
     auto& bodyObject = world.createObject("PlayerBody");
-    body = &bodyObject.addComponent<ScriptedBody>();
+    engineBody = &bodyObject.addComponent<engine::CharacterBody>();
+    engineBody->humanDriven = true;
+    engineBody->setKinematic(true);
+    // Stops at once when let go, so that it moves exactly while it is told to.
+    engineBody->deceleration = 1e6f;
+    body = &bodyObject.addComponent<Character>();
     player->curChar = body;
 
     screens = std::make_unique<ScreenTree>(world);
@@ -123,6 +133,10 @@ struct LevelsScene {
       mapObject.transform().setPosition({0, 0, 60.0f * i});
       auto& map = mapObject.addComponent<LevelControl>();
       map.maxPoint = kSceneMaxPoint;
+      auto& floor = world.createObject("Ground", &mapObject.transform());
+      floor.setTag("Ground");
+      floor.transform().setLocalPosition({-150, -0.5f, 0});
+      floor.addComponent<engine::BoxCollider>().size = {500, 1, 40};
       auto& spawn = world.createObject("Spawn", &mapObject.transform());
       spawn.transform().setLocalPosition({0, 0, 0});
       auto& end = world.createObject("End", &mapObject.transform());
@@ -164,6 +178,17 @@ struct LevelsScene {
   // Map i's wave countdown runs.
   bool Counting(int i) const { return waves[static_cast<std::size_t>(i)]->countWave.valid(); }
   void PlacePlayer(float x) {
-    body->transform().setPosition({x, 0, maps[0]->posSpawn->position().z});
+    engineBody->teleport({x, 0, maps[0]->posSpawn->position().z}, glm::quat(1, 0, 0, 0));
+  }
+  // Runs the player's body away from the map's end (towards +x, clear of the checkpoints) while
+  // `on`, else stands it still.
+  void Move(bool on) {
+    engineBody->setKinematic(false);
+    engineBody->setMovementAction(on ? glm::vec3(1, 0, 0) : glm::vec3(0.0f), false);
+  }
+  // The player's body stands at map i's spawn.
+  bool AtSpawnOf(int i) const {
+    return glm::distance(engineBody->transform().position(),
+                         maps[static_cast<std::size_t>(i)]->posSpawn->position()) < 0.01f;
   }
 };

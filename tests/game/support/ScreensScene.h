@@ -1,11 +1,13 @@
 #pragma once
 
-// A game scene for the game-flow screens and the portals: a chain of maps with their tuning, the
-// points, the sound, the advertising objects on their stand-ins, the player's body and the play
-// screen built from the shipped layouts (content/ui).
+// A game scene for the game-flow screens and the portals: a chain of maps with their tuning, each
+// on its floor, the points, the sound, the advertising objects on their stand-ins, the player
+// (its control and its body, placed by the tests until it respawns) and the play screen built
+// from the shipped layouts (content/ui).
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,13 +19,15 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "game/economy/PointControl.h"
+#include "game/gameplay/Character.h"
 #include "game/gameplay/LevelControl.h"
 #include "game/gameplay/Levels.h"
+#include "game/gameplay/PlayerControl.h"
 #include "game/services/AudioControl.h"
 #include "game/ui/PlayScreen.h"
 #include "sdk/device/ManualDeviceClock.h"
 #include "tests/game/ads/AdsTestWorld.h"
-#include "tests/game/support/GameplayDoubles.h"
+#include "tests/support/Stepping.h"
 
 struct ScreensScene {
   // A rewarded advertisement that the simulated person closes before the reward.
@@ -41,8 +45,8 @@ struct ScreensScene {
   AudioControl* sound = nullptr;
   PointControl* points = nullptr;
   Levels* levels = nullptr;
-  RecordingPlayer* player = nullptr;
-  ScriptedBody* character = nullptr;
+  PlayerControl* player = nullptr;
+  Character* character = nullptr;
   engine::CharacterBody* body = nullptr;
   std::vector<LevelControl*> maps;
   PlayScreen screen;
@@ -71,11 +75,11 @@ struct ScreensScene {
     sound->particle = clips.find("particle");
 
     auto& playerObject = world.createObject("PlayerControl");
-    player = &playerObject.addComponent<RecordingPlayer>();
+    player = &playerObject.addComponent<PlayerControl>();
     auto& bodyObject = world.createObject("Player");
     body = &bodyObject.addComponent<engine::CharacterBody>();
     body->setKinematic(true);  // placed by the tests, not moved by the controller
-    character = &bodyObject.addComponent<ScriptedBody>();
+    character = &bodyObject.addComponent<Character>();
     player->curChar = character;
 
     points = &world.createObject("PointControl").addComponent<PointControl>();
@@ -85,6 +89,10 @@ struct ScreensScene {
       auto& mapObject = world.createObject("Map" + std::to_string(i + 1));
       mapObject.transform().setPosition({0, 0, 60.0f * static_cast<float>(i)});
       auto& map = mapObject.addComponent<LevelControl>();
+      auto& floor = world.createObject("Ground", &mapObject.transform());
+      floor.setTag("Ground");
+      floor.transform().setLocalPosition({-150, -0.5f, 0});
+      floor.addComponent<engine::BoxCollider>().size = {400, 1, 40};
       auto& spawn = world.createObject("Spawn", &mapObject.transform());
       auto& end = world.createObject("End", &mapObject.transform());
       end.transform().setLocalPosition({-300, 0, 0});
@@ -120,6 +128,24 @@ struct ScreensScene {
     t.start(AdsTestWorld::mediation(), 1.6);
     if (!placementTable.empty()) t.ads.manager->InitDataStructAds(placementTable);
   }
+
+  // Puts the player's body at x on map `map` (0-based), on its floor.
+  void Place(int map, float x) {
+    body->teleport({x, 0, 60.0f * static_cast<float>(map)}, glm::quat(1, 0, 0, 0));
+  }
+  // The player's body stands at map i's spawn, done respawning.
+  bool AtSpawnOf(int i) const {
+    return !body->isKinematic() && !character->isDying &&
+           glm::distance(body->transform().position(),
+                         maps[static_cast<std::size_t>(i)]->posSpawn->position()) < 0.01f;
+  }
+  // Steps frame by frame until `done` holds, for at most `seconds`; whether it came to hold.
+  bool StepUntil(const std::function<bool()>& done, double seconds) {
+    for (int i = 0, n = tide_test::framesIn(seconds, 1.0 / 60); i < n && !done(); ++i) Step();
+    return done();
+  }
+  // Lines of the log holding `fragment` (an advertising placement logs its name when asked).
+  std::size_t Logged(const std::string& fragment) const { return world.log().count(fragment); }
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world.step(1.0 / 60);
