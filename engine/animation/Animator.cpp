@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/animation/AnimationEventReceiver.h"
 #include "engine/animation/AnimationSystem.h"
@@ -29,7 +30,9 @@ void Animator::addState(const std::string& name, std::shared_ptr<const Animation
   }
   auto it = states_.find(name);
   if (it != states_.end() && current_ == &it->second) stop();
-  states_[name] = State{name, std::move(clip), speed > 0 ? speed : 0, std::move(speedParameter)};
+  const int id = speedParameter.empty() ? -1 : parameterId(speedParameter);
+  states_[name] =
+      State{name, std::move(clip), speed > 0 ? speed : 0, std::move(speedParameter), id};
 }
 
 const AnimationClip* Animator::clip(const std::string& state) const {
@@ -88,9 +91,40 @@ float Animator::normalizedTime() const {
   return static_cast<float>(passes_ + time_ / len);
 }
 
+namespace {
+// Parameter ids, shared by every world (sessions may run on several threads); a name gets its
+// id when first set or named by a state. -1: a name never given one (`create` false).
+int idOf(const std::string& name, bool create) {
+  static std::mutex lock;
+  static std::unordered_map<std::string, int> ids;
+  std::lock_guard<std::mutex> hold(lock);
+  if (!create) {
+    auto it = ids.find(name);
+    return it == ids.end() ? -1 : it->second;
+  }
+  return ids.try_emplace(name, static_cast<int>(ids.size())).first->second;
+}
+}  // namespace
+
+int Animator::parameterId(const std::string& name) {
+  return idOf(name, true);
+}
+
+void Animator::setFloat(int id, float value) {
+  if (id < 0) return;
+  if (static_cast<std::size_t>(id) >= floats_.size())
+    floats_.resize(static_cast<std::size_t>(id) + 1);
+  floats_[static_cast<std::size_t>(id)] = {value, true};
+}
+
+float Animator::getFloat(int id, float fallback) const {
+  if (id < 0 || static_cast<std::size_t>(id) >= floats_.size()) return fallback;
+  const FloatValue& v = floats_[static_cast<std::size_t>(id)];
+  return v.set ? v.value : fallback;
+}
+
 float Animator::getFloat(const std::string& name, float fallback) const {
-  auto it = floats_.find(name);
-  return it == floats_.end() ? fallback : it->second;
+  return getFloat(idOf(name, false), fallback);
 }
 
 bool Animator::getBool(const std::string& name, bool fallback) const {
@@ -163,8 +197,8 @@ void Animator::advance(double dt) {
   const std::shared_ptr<const AnimationClip> clip =
       current_->clip;  // a handler may replace the state
   double rate = static_cast<double>(current_->speed) * speed_;
-  if (!current_->speedParameter.empty())
-    rate *= std::max(0.0f, getFloat(current_->speedParameter, 1.0f));
+  if (current_->speedParameterId >= 0)
+    rate *= std::max(0.0f, getFloat(current_->speedParameterId, 1.0f));
   double remaining = std::isfinite(dt) && dt > 0 ? dt * rate : 0.0;
   if (!std::isfinite(remaining)) remaining = 0;
   bool inclusive = fresh_;

@@ -77,8 +77,13 @@ class Animator : public Component {
   float speed() const { return speed_; }
 
   // Named parameters read by renderers and speed parameters; unknown names read as the fallback.
-  void setFloat(const std::string& name, float value) { floats_[name] = value; }
+  void setFloat(const std::string& name, float value) { setFloat(parameterId(name), value); }
   float getFloat(const std::string& name, float fallback = 0.0f) const;
+  // The same by a parameter's id, for callers that set one every step: the id is looked up
+  // once (parameterId gives every animator the same id for a name), the step pays no string.
+  static int parameterId(const std::string& name);
+  void setFloat(int id, float value);
+  float getFloat(int id, float fallback = 0.0f) const;
   void setBool(const std::string& name, bool value) { bools_[name] = value; }
   bool getBool(const std::string& name, bool fallback = false) const;
 
@@ -95,6 +100,7 @@ class Animator : public Component {
     std::shared_ptr<const AnimationClip> clip;
     float speed;
     std::string speedParameter;
+    int speedParameterId = -1;  // -1: none
   };
 
   void enterState(State& state, double time);
@@ -116,7 +122,11 @@ class Animator : public Component {
   std::uint64_t generation_ = 0;      // bumped by every play/stop, so a step sees handler changes
   std::vector<Transform*> bindings_;  // per track of the current clip; null when not found
   float speed_ = 1;
-  std::unordered_map<std::string, float> floats_;
+  struct FloatValue {
+    float value = 0;
+    bool set = false;
+  };
+  std::vector<FloatValue> floats_;  // by parameter id
   std::unordered_map<std::string, bool> bools_;
   std::set<std::string> unhandledReported_;
 

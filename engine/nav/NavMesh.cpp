@@ -160,9 +160,39 @@ struct NavMesh::Impl {
   void layOutGraph(const dtNavMesh& m);
   int search(dtPolyRef startRef, dtPolyRef endRef, const float start[3], const float end[3]) const;
 
+  // The latest points snapped and their answers: paths are asked again and again towards the
+  // same few targets (a climbing point, a map's end), and the mesh does not change.
+  struct Snapped {
+    glm::vec3 point{0.0f};
+    dtPolyRef ref = 0;
+    float out[3] = {0, 0, 0};
+    bool found = false;
+  };
+  static constexpr int kSnapMemo = 16;
+  mutable Snapped memo[kSnapMemo];
+  mutable int memoCount = 0, memoNext = 0;
+
   bool snap(const glm::vec3& p, dtPolyRef& ref, float out[3]) const {
+    for (int i = 0; i < memoCount; ++i)
+      if (memo[i].point == p) {
+        ref = memo[i].ref;
+        std::copy(memo[i].out, memo[i].out + 3, out);
+        return memo[i].found;
+      }
+    const bool found = snapNow(p, ref, out);
+    Snapped& m = memo[memoNext];
+    memoNext = (memoNext + 1) % kSnapMemo;
+    memoCount = std::max(memoCount, memoNext == 0 ? kSnapMemo : memoNext);
+    m.point = p;
+    m.ref = ref;
+    std::copy(out, out + 3, m.out);
+    m.found = found;
+    return found;
+  }
+  bool snapNow(const glm::vec3& p, dtPolyRef& ref, float out[3]) const {
     const float c[3] = {p.x, p.y, p.z};
     ref = 0;
+    std::copy(c, c + 3, out);  // Detour leaves it unwritten when nothing is found
     dtStatus st = query->findNearestPoly(c, extents, &filter, &ref, out);
     if (dtStatusFailed(st) || ref == 0) return false;
     // Detour picks among polygons whose bounds touch the box; the point itself may lie outside.

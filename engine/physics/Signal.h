@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,7 @@ class Signal {
   // Returns an id for remove(); ids start at 1, so 0 can mean "not subscribed".
   int add(Handler handler) {
     if (!handler) return 0;
-    handlers_.push_back({next_, std::move(handler)});
+    handlers_.push_back({next_, std::make_unique<Handler>(std::move(handler))});
     return next_++;
   }
   // Unknown or already removed ids are ignored.
@@ -41,7 +42,9 @@ class Signal {
     ++firing_;
     for (std::size_t i = 0, n = handlers_.size(); i < n; ++i)
       if (handlers_[i].id != 0) {
-        Handler h = handlers_[i].fn;  // the vector may grow while it runs
+        // Held apart from the vector, which may grow while it runs; removed ones are only
+        // marked until the outermost firing ends.
+        Handler& h = *handlers_[i].fn;
         h(args...);
       }
     if (--firing_ == 0) compact();
@@ -50,7 +53,7 @@ class Signal {
  private:
   struct Entry {
     int id;
-    Handler fn;
+    std::unique_ptr<Handler> fn;
   };
   void compact() {
     std::erase_if(handlers_, [](const Entry& e) { return e.id == 0; });

@@ -20,7 +20,7 @@
 namespace {
 constexpr float kFallY = -20.0f;
 constexpr float kClimberRespawnDelay = 2.0f;
-const char* kClimbSpeedParameter = "climbSpeed";
+const int kClimbSpeedParameter = engine::Animator::parameterId("climbSpeed");
 }  // namespace
 
 void Character::awake() {
