@@ -230,6 +230,45 @@ TEST_F(AnimatorTest, StateSpeedAnimatorSpeedAndSpeedParameterMultiply) {
   EXPECT_EQ(names(), (Names{"Top"}));
 }
 
+TEST_F(AnimatorTest, ParametersByIdAndByNameAreTheSameValuesEachAnimatorItsOwn) {
+  const int id = Animator::parameterId("Reach");
+  EXPECT_EQ(Animator::parameterId("Reach"), id);
+  EXPECT_NE(Animator::parameterId("Grip"), id);
+  EXPECT_FLOAT_EQ(animator->getFloat(id, 7.0f), 7.0f);  // named, never set: the fallback
+  EXPECT_FLOAT_EQ(animator->getFloat("NeverNamedAnywhere", 3.0f), 3.0f);
+  EXPECT_FLOAT_EQ(animator->getFloat(-1, 2.0f), 2.0f);
+
+  animator->setFloat(id, 1.5f);
+  EXPECT_FLOAT_EQ(animator->getFloat("Reach"), 1.5f);
+  animator->setFloat("Reach", 2.5f);
+  EXPECT_FLOAT_EQ(animator->getFloat(id), 2.5f);
+
+  GameObject& other = world.createObject("other");
+  auto& second = other.addComponent<Animator>();
+  EXPECT_FLOAT_EQ(second.getFloat(id, 9.0f), 9.0f);
+  second.setFloat(Animator::parameterId("Grip"), 4.0f);
+  EXPECT_FLOAT_EQ(second.getFloat("Grip"), 4.0f);
+  EXPECT_FLOAT_EQ(animator->getFloat("Grip", 0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(animator->getFloat(id), 2.5f);
+}
+
+TEST_F(AnimatorTest, ASpeedParameterSetByIdDrivesTheStateAndUnsetCountsAsOne) {
+  animator->addState("climb", clip(1.0f, false, {{1.0f, "Top"}}), 1.0f, "ClimbRate");
+  animator->play("climb");
+  world.step(0.99);  // unset: rate 1
+  EXPECT_TRUE(heard.empty());
+  world.step(0.02);
+  EXPECT_EQ(names(), (Names{"Top"}));
+
+  heard.clear();
+  animator->setFloat(Animator::parameterId("ClimbRate"), 4.0f);
+  animator->play("climb", 0.0f);
+  world.step(0.24);  // 0.96 of the clip
+  EXPECT_TRUE(heard.empty());
+  world.step(0.02);
+  EXPECT_EQ(names(), (Names{"Top"}));
+}
+
 TEST_F(AnimatorTest, GameTimeDrivesPlaybackSoATimeScaleOfZeroFreezesIt) {
   animator->addState("waves", clip(1.0f, false, {{0.5f, "ShakeCam"}}));
   animator->play("waves");
