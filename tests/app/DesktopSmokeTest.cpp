@@ -11,6 +11,7 @@
 #include "app/GameApp.h"
 #include "engine/ui/UiEventSystem.h"
 #include "platform/desktop/DesktopHost.h"
+#include "tests/support/TempFolder.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -54,11 +55,11 @@ TEST(DesktopSmoke, DrawsTheLoadingScreenThenTheGameWithItsHud) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string out = std::string(TIDE_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(out);
-  std::filesystem::remove_all(out + "/smoke-data");
+  tide_test::TempFolder data("tide-smoke");
 
   CommandLine cl;
   cl.contentDir = std::string(TIDE_SOURCE_DIR) + "/content";
-  cl.dataDir = out + "/smoke-data";
+  cl.dataDir = data.path().string();
   GameApp app(cl);
   std::string error;
   ASSERT_TRUE(app.init(&error)) << error;

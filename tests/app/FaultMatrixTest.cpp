@@ -31,6 +31,7 @@
 #include "game/gameplay/PlayerControl.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
 #include "sdk/remote/RemoteConfig.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -257,9 +258,7 @@ TEST_P(FaultMatrix, StartUpBoundedNothingStuckNothingLost) {
   bot.seed = 3;
   const double frame = 1.0 / 60;
   auto stepUntil = [&](const std::function<bool()>& done, double realSeconds) {
-    const double until = world.time().unscaledTime + realSeconds;
-    while (!done() && world.time().unscaledTime < until) app.step(frame);
-    return done();
+    return tide_test::stepUntil(app, done, realSeconds, frame);
   };
   // An interstitial break and a rewarded request, each continuation counted: whatever the
   // networks do, each runs within a minute, and once (checked again at the end, so a late
@@ -332,7 +331,7 @@ TEST_P(FaultMatrix, StartUpBoundedNothingStuckNothingLost) {
   // Off to another app and back: the game goes on.
   app.focus(false);
   app.pause(true);
-  for (int i = 0; i < 120; ++i) app.step(frame);
+  tide_test::stepSeconds(app, 120 * frame, frame);
   app.pause(false);
   app.focus(true);
   const double backUntil = world.time().time + 20;

@@ -224,7 +224,8 @@ TEST_F(CoveredApp, ABreakInterstitialRunsItsContinuationOnceAfterTheCover) {
     ++continued;
     coveredWhenContinued = app_->covered();
   });
-  for (int i = 0; i < 3 * 60 && !presenter_->presenting(); ++i) app_->step(kFrame);
+  tide_test::stepUntil(
+      *app_, [&] { return presenter_->presenting(); }, 3, kFrame);
   ASSERT_TRUE(presenter_->presenting()) << "after the one-second lead-in";
   app_->step(kFrame);
   stepWhileAdUp();
@@ -369,8 +370,8 @@ TEST_F(CoveredAppForPerson, AnAdScreenCountsDownAndClosesWhileTheGameStandsStill
   app_->step(kFrame);
   ASSERT_TRUE(app_->covered());
   const double game = gameTime(), real = realTime();
-  while (!ui->closeButton()->gameObject().activeSelf() && realTime() - real < 60)
-    app_->step(kFrame);
+  tide_test::stepUntil(
+      *app_, [&] { return ui->closeButton()->gameObject().activeSelf(); }, 60, kFrame);
   ASSERT_TRUE(ui->closeButton()->gameObject().activeSelf()) << "the countdown ran out";
   EXPECT_GT(realTime() - real, 1);
   EXPECT_EQ(gameTime(), game);

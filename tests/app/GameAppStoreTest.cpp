@@ -17,6 +17,7 @@
 #include "engine/store/SqliteStore.h"
 #include "game/economy/PointControl.h"
 #include "sdk/analytics/Analytics.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -44,9 +45,8 @@ void addPlayer(GameApp& app, std::uint64_t seed) {
 
 // Steps until the game scene runs; false when it never comes.
 bool reachGame(GameApp& app) {
-  for (int i = 0; i < 60 * 30 && app.world().scenes().activeSceneName() != "Game"; ++i)
-    app.world().step(1.0 / 60);
-  return app.world().scenes().activeSceneName() == "Game";
+  return tide_test::stepUntil(
+      app.world(), [&] { return app.world().scenes().activeSceneName() == "Game"; }, 30);
 }
 
 // The store's files as a process killed this instant leaves them: copied while the game still
@@ -156,7 +156,7 @@ TEST_P(DamagedStoreFile, IsKeptAsideAndTheGameStartsAndPlaysFromDefaults) {
     ASSERT_TRUE(reachGame(app));
     ASSERT_NE(PointControl::Instance, nullptr);
     EXPECT_EQ(PointControl::Instance->cups, 0) << "defaults";
-    for (int i = 0; i < 60 * 20; ++i) app.world().step(1.0 / 60);
+    tide_test::stepSeconds(app.world(), 20);
     EXPECT_GT(PointControl::Instance->score, 0) << "the player played";
     app.quit();
   }
@@ -231,7 +231,7 @@ TEST(GameAppStore, DataFoldersThatCannotBeUsedAsTheyAre) {
     EXPECT_TRUE(logged) << c.logged;
     addPlayer(app, 3);
     ASSERT_TRUE(reachGame(app));
-    for (int i = 0; i < 60 * 10; ++i) app.world().step(1.0 / 60);
+    tide_test::stepSeconds(app.world(), 10);
     EXPECT_GT(PointControl::Instance->score, 0) << "the player played";
     EXPECT_EQ(app.store()->persistent(), c.persistent);
     app.quit();

@@ -16,6 +16,7 @@
 #include "engine/util/Json.h"
 #include "game/economy/PointControl.h"
 #include "game/services/RateControl.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST_F(GameAppContent, EachBrokenContentFileIsNamedAndNeverCrashesTheStart) {
         continue;
       }
       ASSERT_TRUE(started) << error;
-      for (int i = 0; i < 60 * 15; ++i) app.world().step(1.0 / 60);
+      tide_test::stepSeconds(app.world(), 15);
       EXPECT_EQ(app.world().scenes().activeSceneName(), "Game");
       bool named = false;
       for (const auto& line : app.world().log().history())
@@ -190,7 +191,7 @@ TEST_F(GameAppContent, HostileRemoteDocumentsLeaveTheGamePlaying) {
     auto& bot = app.world().createObject("ScriptedPlayer");
     app.world().dontDestroyOnLoad(bot);
     bot.addComponent<ScriptedPlayer>();
-    for (int i = 0; i < 60 * 40; ++i) app.world().step(1.0 / 60);
+    tide_test::stepSeconds(app.world(), 40);
     EXPECT_EQ(app.world().scenes().activeSceneName(), "Game");
     ASSERT_NE(PointControl::Instance, nullptr);
     EXPECT_TRUE(std::isfinite(PointControl::Instance->score)) << PointControl::Instance->score;

@@ -31,6 +31,7 @@
 #include "game/ui/TriggerPetShop.h"
 #include "platform/desktop/DesktopHost.h"
 #include "sdk/ads/UiAdPresenter.h"
+#include "tests/support/TempFolder.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -143,13 +144,9 @@ class PlayScreenOverlap : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // One folder per test: the suite runs them side by side.
-    const std::string out = std::string(TIDE_BINARY_DIR) + "/screenshots/overlap-" +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(out);
     CommandLine cl;
     cl.contentDir = std::string(TIDE_SOURCE_DIR) + "/content";
-    cl.dataDir = out;
+    cl.dataDir = data_.path().string();
     cl.seed = 3;
     cl.seedGiven = true;
     app_ = std::make_unique<GameApp>(cl);
@@ -223,6 +220,7 @@ class PlayScreenOverlap : public ::testing::Test {
     return false;
   }
 
+  tide_test::TempFolder data_{"tide-overlap"};  // outlives the game that writes there
   std::unique_ptr<GameApp> app_;
   platform::DesktopHost host_;
 };

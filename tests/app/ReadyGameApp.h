@@ -27,6 +27,7 @@
 #include "game/gameplay/PlayerControl.h"
 #include "game/startup/RemoteConfigController.h"
 #include "sdk/ads/HeadlessAdPresenter.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/TempFolder.h"
 
 class ReadyGameApp : public ::testing::Test {
@@ -90,33 +91,28 @@ class ReadyGameApp : public ::testing::Test {
   // Steps until the game scene is up and nothing is on screen (and, with `ready`, a rewarded
   // and an interstitial ad are loaded).
   bool Settle(bool ready) {
-    for (int i = 0; i < 120 * 60; ++i) {
-      app_->step(kFrame);
-      if (world().scenes().activeSceneName() == "Game" && PlayerControl::instance &&
-          PlayerControl::instance->curChar && Levels::Instance && AdsControl::Instance &&
-          AdsManager::instance && !presenter_->presenting() && !app_->covered() &&
-          !AdsManager::instance->BreakPending() &&
-          (!ready || (AdsControl::Instance->CheckFA() && AdsControl::Instance->CheckRW())))
-        return true;
-    }
-    return false;
+    auto settled = [&] {
+      return world().scenes().activeSceneName() == "Game" && PlayerControl::instance &&
+             PlayerControl::instance->curChar && Levels::Instance && AdsControl::Instance &&
+             AdsManager::instance && !presenter_->presenting() && !app_->covered() &&
+             !AdsManager::instance->BreakPending() &&
+             (!ready || (AdsControl::Instance->CheckFA() && AdsControl::Instance->CheckRW()));
+    };
+    app_->step(kFrame);  // at least one frame
+    return tide_test::stepUntil(*app_, settled, 120 - kFrame, kFrame);
   }
 
-  void Seconds(double s) {
-    for (double t = 0; t < s - 1e-9; t += kFrame) app_->step(kFrame);
-  }
+  void Seconds(double s) { tide_test::stepSeconds(*app_, s, kFrame); }
 
   // Steps until an ad goes on screen (at most `within` seconds), then until it has closed,
   // then a few frames for what runs after it. False when none came.
   bool WatchNextAd(double within = 5) {
     const std::size_t before = presenter_->presented().size();
-    double t = 0;
-    while (presenter_->presented().size() == before && t < within) {
-      app_->step(kFrame);
-      t += kFrame;
-    }
-    if (presenter_->presented().size() == before) return false;
-    for (int i = 0; presenter_->presenting() && i < 120 * 60; ++i) app_->step(kFrame);
+    if (!tide_test::stepUntil(
+            *app_, [&] { return presenter_->presented().size() != before; }, within, kFrame))
+      return false;
+    tide_test::stepUntil(
+        *app_, [&] { return !presenter_->presenting(); }, 120, kFrame);
     Seconds(0.2);
     return true;
   }

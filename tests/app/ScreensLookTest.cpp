@@ -28,6 +28,7 @@
 #include "game/ui/PopupSetting.h"
 #include "game/ui/PopupUnlockMap.h"
 #include "platform/desktop/DesktopHost.h"
+#include "tests/support/TempFolder.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -113,11 +114,11 @@ TEST(ScreensLook, EveryScreenDrawsItsControlsApartInsideTheWindow) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string out = std::string(TIDE_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(out);
-  std::filesystem::remove_all(out + "/look-data");
+  tide_test::TempFolder data("tide-look");
 
   CommandLine cl;
   cl.contentDir = std::string(TIDE_SOURCE_DIR) + "/content";
-  cl.dataDir = out + "/look-data";
+  cl.dataDir = data.path().string();
   GameApp app(cl);
   std::string error;
   ASSERT_TRUE(app.init(&error)) << error;

@@ -22,6 +22,7 @@
 #include "game/gameplay/PlayerControl.h"
 #include "game/services/AudioControl.h"
 #include "sdk/analytics/Analytics.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -227,17 +228,14 @@ TEST_P(BadStoredValue, TheGameStartsPlaysFallsBackAndKeepsEveryOtherValue) {
   botObject.addComponent<ScriptedPlayer>().seed = 5;
 
   // Into the game scene, then a few seconds of play.
-  int frames = 0;
-  while (world.scenes().activeSceneName() != "Game" && frames < 60 * 30) {
-    world.step(1.0 / 60);
-    ++frames;
-  }
+  tide_test::stepUntil(
+      world, [&] { return world.scenes().activeSceneName() == "Game"; }, 30);
   ASSERT_EQ(world.scenes().activeSceneName(), "Game");
-  for (int i = 0; i < 60 * 5; ++i) world.step(1.0 / 60);
+  tide_test::stepSeconds(world, 5);
   ASSERT_NE(PointControl::Instance, nullptr);
   ASSERT_NE(Levels::Instance, nullptr);
   bad.inGame();
-  for (int i = 0; i < 60 * 40; ++i) world.step(1.0 / 60);
+  tide_test::stepSeconds(world, 40);
   EXPECT_FALSE(world.quitting());
   EXPECT_TRUE(std::isfinite(score())) << score();
   EXPECT_GE(cups(), 0);

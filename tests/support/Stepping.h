@@ -17,4 +17,15 @@ void stepSeconds(Steppable& steppable, double seconds, double frame = 1.0 / 60) 
   for (int i = 0, n = framesIn(seconds, frame); i < n; ++i) steppable.step(frame);
 }
 
+// Steps frame by frame until `done` holds (asked before each frame), for at most `seconds` of
+// simulated time; whether it came to hold.
+template <class Steppable, class Done>
+bool stepUntil(Steppable& steppable, Done&& done, double seconds, double frame = 1.0 / 60) {
+  for (int i = 0, n = framesIn(seconds, frame); i < n; ++i) {
+    if (done()) return true;
+    steppable.step(frame);
+  }
+  return done();
+}
+
 }  // namespace tide_test

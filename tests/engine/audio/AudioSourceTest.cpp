@@ -168,7 +168,7 @@ TEST(AudioSource, KeepsItsStateWithoutABackEnd) {
   s.setClip(&clip);
   s.play();
   EXPECT_TRUE(s.isPlaying());
-  for (int i = 0; i < 11; ++i) world.step(0.1);
+  tide_test::stepSeconds(world, 1.1, 0.1);
   EXPECT_FALSE(s.isPlaying());
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/camera/FollowCamera.h"
 #include "engine/core/World.h"
+#include "tests/support/Stepping.h"
 
 using engine::FollowCamera;
 using engine::GameObject;
@@ -89,7 +90,7 @@ TEST(FollowCamera, SmoothedInputTurnsGraduallyButByTheSameTotal) {
   EXPECT_GT(first, 0.0f);
   EXPECT_LT(first, 3.0f);
   r.input = {0, 0};
-  for (int i = 0; i < 120; ++i) r.world.step(kFrame);
+  tide_test::stepSeconds(r.world, 120 * kFrame, kFrame);
   EXPECT_NEAR(r.cam.yaw(), 3.0f, 1e-3f);
 }
 
@@ -109,7 +110,7 @@ TEST(FollowCamera, PitchIsClampedAtBothTiltLimits) {
     Rig r;
     r.cam.setTiltLimits(c.minPitch, c.maxPitch);
     r.input = {0, c.dragY};
-    for (int i = 0; i < 3; ++i) r.world.step(kFrame);
+    tide_test::stepSeconds(r.world, 3 * kFrame, kFrame);
     EXPECT_FLOAT_EQ(r.cam.pitch(), c.expected) << c.dragY;
   }
   Rig r;
@@ -147,7 +148,7 @@ TEST(FollowCamera, FollowSmoothingClosesOnTheTargetWithoutOvershoot) {
     ASSERT_GT(x, -10.0f);
     last = x;
   }
-  for (int i = 0; i < 300; ++i) r.world.step(kFrame);
+  tide_test::stepSeconds(r.world, 300 * kFrame, kFrame);
   EXPECT_NEAR(r.rig.transform().position().x, -10.0f, 1e-3f);
 }
 
@@ -164,7 +165,7 @@ TEST(FollowCamera, PivotRotationComesFromPitchAndYaw) {
 TEST(FollowCamera, ResetSettersLookAlongWorldMinusX) {
   Rig r(20.0f);
   r.input = {40, -25};
-  for (int i = 0; i < 5; ++i) r.world.step(kFrame);
+  tide_test::stepSeconds(r.world, 5 * kFrame, kFrame);
   ASSERT_GT(r.cam.pitch(), 1.0f);
 
   // What the game's reset does: yaw -90, pitch 0, applied before the next frame.
@@ -184,7 +185,7 @@ TEST(FollowCamera, ResetSettersLookAlongWorldMinusX) {
 TEST(FollowCamera, YawStaysWithinOneTurn) {
   Rig r;
   r.input = {100, 0};
-  for (int i = 0; i < 100; ++i) r.world.step(kFrame);  // 10 000 degrees
+  tide_test::stepSeconds(r.world, 100 * kFrame, kFrame);  // 10 000 degrees
   EXPECT_GE(r.cam.yaw(), -180.0f);
   EXPECT_LT(r.cam.yaw(), 180.0f);
   EXPECT_NEAR(r.cam.yaw(), 10000.0f - 28 * 360.0f, 1e-2f);

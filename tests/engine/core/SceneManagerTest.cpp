@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "tests/support/Stepping.h"
 
 using engine::Component;
 using engine::SceneManager;
@@ -76,7 +77,7 @@ TEST(SceneManager, UnknownIndexAndOverlappingLoadsAreRefused) {
   EXPECT_TRUE(w.log().contains("not registered"));
   auto op = w.scenes().loadSceneAsync(1);
   EXPECT_EQ(w.scenes().loadSceneAsync(1), nullptr);
-  for (int i = 0; i < 3; ++i) w.step(0.016);
+  tide_test::stepSeconds(w, 3 * 0.016, 0.016);
   EXPECT_TRUE(op->isDone);
   EXPECT_EQ(awakes, 2);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(Time, ASuspendedStepAdvancesRealTimeOnly) {
   const engine::Time before = w.time();
   w.time().suspended = true;
   w.time().timeScale = 0.5;  // the game may set it meanwhile
-  for (int i = 0; i < 60; ++i) w.step(1.0 / 60);
+  tide_test::stepSeconds(w, 1);
   EXPECT_EQ(w.time().time, before.time);
   EXPECT_EQ(w.time().fixedTime, before.fixedTime);
   EXPECT_EQ(w.time().deltaTime, 0);

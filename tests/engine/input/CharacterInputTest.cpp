@@ -6,6 +6,7 @@
 #include "engine/input/InputSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterBody.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(Steering, TheStickIsTurnedByTheViewsHeading) {
 
 TEST_F(Steering, TheWorldsInputSourceDrivesTheBodyEveryStep) {
   input.setVector2("Movement", {0, 1});
-  for (int i = 0; i < 60; ++i) world.step(1.0 / 60);
+  tide_test::stepSeconds(world, 1);
   EXPECT_LT(body->transform().position().x, -5.0f);
   EXPECT_NEAR(body->transform().position().z, 0, 1e-3f);
   EXPECT_EQ(steer->stick(), glm::vec2(0, 1));
@@ -55,7 +56,7 @@ TEST_F(Steering, TheWorldsInputSourceDrivesTheBodyEveryStep) {
 TEST_F(Steering, WithoutASourceTheBodyStandsStill) {
   world.setService<engine::InputSource>(nullptr);
   input.setVector2("Movement", {0, 1});
-  for (int i = 0; i < 30; ++i) world.step(1.0 / 60);
+  tide_test::stepSeconds(world, 0.5);
   EXPECT_NEAR(body->transform().position().x, 0, 1e-4f);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterBody.h"
+#include "tests/support/Stepping.h"
 
 // A small scene for the physics tests: boxes and bodies placed in a fresh world, stepped at
 // the default fixed rate.
@@ -32,8 +33,6 @@ struct PhysicsScene {
     return o.addComponent<engine::CharacterBody>();
   }
 
-  void steps(int n) {
-    for (int i = 0; i < n; ++i) world.step(1.0 / 60);
-  }
+  void steps(int n) { tide_test::stepSeconds(world, n / 60.0); }
   void seconds(double s) { steps(static_cast<int>(s * 60 + 0.5)); }
 };

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/CanvasGroup.h"
+#include "tests/support/Stepping.h"
 
 using engine::CanvasGroup;
 using engine::Ease;
@@ -23,9 +24,7 @@ namespace {
 class Sequences : public ::testing::Test {
  protected:
   void SetUp() override { tweens.defaultEase = Ease::Linear; }
-  void play(double seconds, double dt = 0.125) {
-    for (double t = 0; t < seconds - 1e-9; t += dt) w.step(dt);
-  }
+  void play(double seconds, double dt = 0.125) { tide_test::stepSeconds(w, seconds, dt); }
   World w;
   TweenSystem& tweens = w.addSystem<TweenSystem>(w);
   GameObject& banner = w.createObject("banner");

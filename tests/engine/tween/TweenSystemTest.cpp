@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/support/Stepping.h"
 
 using engine::CanvasGroup;
 using engine::Ease;
@@ -24,9 +25,7 @@ class Tweens : public ::testing::Test {
  protected:
   void SetUp() override { tweens.defaultEase = Ease::Linear; }
   // Steps of a power-of-two fraction keep simulated times exact.
-  void play(double seconds, double dt = 0.125) {
-    for (double t = 0; t < seconds - 1e-9; t += dt) w.step(dt);
-  }
+  void play(double seconds, double dt = 0.125) { tide_test::stepSeconds(w, seconds, dt); }
   World w;
   TweenSystem& tweens = w.addSystem<TweenSystem>(w);
   GameObject& o = w.createObject("o");
@@ -73,7 +72,7 @@ TEST_F(Tweens, EveryKindLandsExactlyOnItsEndValueAndCompletesOnce) {
   tweens.fade(text, 0.7f, 0.6).setEase(Ease::InQuad).onComplete(done);
   tweens.fillAmount(image, 0.33f, 0.9).setEase(Ease::OutQuad).onComplete(done);
   tweens.value([&] { return value; }, [&](float v) { value = v; }, 0.9f, 0.35).onComplete(done);
-  for (int i = 0; i < 61; ++i) w.step(1.0 / 60);
+  tide_test::stepSeconds(w, 61 / 60.0);
 
   EXPECT_EQ(o.transform().localScale(), glm::vec3(0.7f, 1.3f, 2.9f));
   EXPECT_EQ(mover.transform().localPosition(), glm::vec3(0.1f, 0.2f, 0.3f));

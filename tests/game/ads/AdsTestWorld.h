@@ -22,6 +22,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/EventLog.h"
 #include "sdk/attribution/AdjustSdk.h"
+#include "tests/support/Stepping.h"
 
 // A world with the advertising objects, the network and reporting stand-ins as services, an
 // in-memory store and a remote configuration that has finished fetching.
@@ -76,10 +77,7 @@ class AdsTestWorld {
   }
 
   // Steps at 60 frames per second for `seconds` of real time.
-  void run(double seconds) {
-    const double dt = 1.0 / 60.0;
-    for (double t = 0; t < seconds - 1e-9; t += dt) world.step(dt);
-  }
+  void run(double seconds) { tide_test::stepSeconds(world, seconds); }
   void frame() { world.step(1.0 / 60.0); }
 
   // Initialises the controller with `doc` and runs until the networks have started.

@@ -1,4 +1,5 @@
 #include "game/economy/PetData.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,8 @@ TEST(PetCatalogue, ABrokenFileIsNamedWithItsEntryAndFault) {
 TEST(PetCatalogue, AMissingFileIsNamed) {
   PetsData pets;
   std::string error;
-  EXPECT_FALSE(
-      PetsData::Load(std::filesystem::path(testing::TempDir()) / "no_content", pets, error));
+  const tide_test::TempFolder folder("tide-pets");
+  EXPECT_FALSE(PetsData::Load(folder / "no_content", pets, error));
   EXPECT_EQ(error, "no_content/pets/pets.json: cannot be read");
 }
 

@@ -16,6 +16,7 @@
 #include "game/services/AudioControl.h"
 #include "tests/game/support/LevelsScene.h"
 #include "tests/game/support/PetsScene.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class Points : public ::testing::Test {
   void Run(double seconds, bool moving, double frame) {
     scene.Move(moving);
     int frames = static_cast<int>(seconds / frame + 0.5);
-    for (int i = 0; i < frames; ++i) scene.world.step(frame);
+    tide_test::stepSeconds(scene.world, frames * frame, frame);
   }
   PointControl& points() { return *scene.points; }
 
@@ -336,7 +337,7 @@ TEST(PointsWithPets, EquippedPetsMultiplyTheIncomeOfATick) {
     for (std::size_t i = 0; i < c.equipped.size(); ++i)
       ASSERT_TRUE(pets.EquipPet(static_cast<int>(i), 1));
     scene.Move(true);
-    for (int f = 0; f < 10; ++f) scene.world.step(0.1);
+    tide_test::stepSeconds(scene.world, 1.0, 0.1);
     EXPECT_FLOAT_EQ(scene.points->score, c.perTick);
   }
 }

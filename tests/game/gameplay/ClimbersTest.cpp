@@ -8,6 +8,7 @@
 #include "engine/physics/CharacterBody.h"
 #include "game/gameplay/AIPosClimb.h"
 #include "game/gameplay/AiSmartBehaviour.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -170,7 +171,8 @@ TEST(Climbing, ARacerRunningIntoAWallIsToldToJumpAndAClingingOneIsNot) {
   auto& brain = o.addComponent<AiSmartBehaviour>();
   world.step(1.0 / 60);
   brain.setMovementAction({-1, 0, 0}, false);
-  for (int i = 0; i < 60 && !brain.needJump; ++i) world.step(1.0 / 60);
+  tide_test::stepUntil(
+      world, [&] { return brain.needJump; }, 1);
   EXPECT_TRUE(brain.needJump) << "the wall-hit event reaches the brain";
 
   auto& tower = world.createObject("Tower");
@@ -182,7 +184,8 @@ TEST(Climbing, ARacerRunningIntoAWallIsToldToJumpAndAClingingOneIsNot) {
   brain.isClimbing = true;  // fleeing: OnClimb drives it up, the follow step stays quiet
   brain.posClimb = nullptr;
   brain.setMovementAction({1, 0, 0}, false);
-  for (int i = 0; i < 120 && !brain.stateController->isClimbing(); ++i) world.step(1.0 / 60);
+  tide_test::stepUntil(
+      world, [&] { return brain.stateController->isClimbing(); }, 2);
   ASSERT_TRUE(brain.stateController->isClimbing());
   world.step(1.0 / 60);
   EXPECT_FALSE(brain.needJump) << "the wall it clings to is not one to jump over";

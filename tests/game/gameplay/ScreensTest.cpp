@@ -11,6 +11,7 @@
 #include "game/ui/PopupEnd.h"
 #include "game/ui/PopupUnlockMap.h"
 #include "tests/game/support/LevelsScene.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ class Notices : public ::testing::Test {
     o.addComponent<engine::RectTransform>();
     return o;
   }
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5); ++i) world.step(0.01);
-  }
+  void Run(double seconds) { tide_test::stepSeconds(world, seconds, 0.01); }
   float Scale(engine::GameObject* o) const { return o->transform().localScale().x; }
 
   engine::World world;
@@ -210,13 +209,13 @@ TEST(DiedScreen, OpensAndClosesWithThePanelAnimation) {
   died.Open();
   EXPECT_TRUE(o.activeSelf());
   EXPECT_FLOAT_EQ(panel.transform().localScale().x, 0.7f);
-  for (int i = 0; i < 40; ++i) world.step(0.01);
+  tide_test::stepSeconds(world, 0.4, 0.01);
   EXPECT_FLOAT_EQ(panel.transform().localScale().x, 1.0f);
   EXPECT_EQ(died.bg->alpha(), 1);
   died.Close();
-  for (int i = 0; i < 20; ++i) world.step(0.01);
+  tide_test::stepSeconds(world, 0.2, 0.01);
   EXPECT_TRUE(o.activeSelf()) << "still shrinking";
-  for (int i = 0; i < 20; ++i) world.step(0.01);
+  tide_test::stepSeconds(world, 0.2, 0.01);
   EXPECT_FALSE(o.activeSelf());
   EXPECT_FLOAT_EQ(panel.transform().localScale().x, 0.1f);
 }

@@ -31,7 +31,9 @@ class Countdown : public ::testing::Test {
   }
   // Steps to `seconds` after the countdown began.
   void At(double seconds) {
-    while (scene.world.time().time < started + seconds - 1e-6) scene.Step();
+    const double until = started + seconds - 1e-6;
+    tide_test::stepUntil(
+        scene, [&] { return scene.world.time().time >= until; }, seconds);
   }
   std::vector<std::string> ChangesSince(std::size_t from) const {
     return scene.screens->WhatSince(from);

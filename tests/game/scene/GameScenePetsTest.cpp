@@ -19,6 +19,7 @@
 #include "game/ui/PetInventory.h"
 #include "game/ui/TouchInputHandler.h"
 #include "tests/game/support/GameSceneFixture.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -71,7 +72,8 @@ struct PetsGame {
   float NextTick() {
     PointControl& points = *PointControl::Instance;
     const float before = points.score;
-    for (int i = 0; i < 90 && points.score == before; ++i) g.Step();
+    tide_test::stepUntil(
+        g.world, [&] { return points.score != before; }, 1.5);
     return points.score - before;
   }
 

@@ -26,6 +26,7 @@
 #include "game/gameplay/WavesControl.h"
 #include "game/ui/TouchInputHandler.h"
 #include "tests/game/support/GameSceneFixture.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -136,8 +137,8 @@ TEST(GameScene, BackFromTheSpawnThePlayerEntersTheNextMapPortalOnlyBySteeringInt
 
   // Ahead and to the player's right while facing back: into the next-map portal.
   input->joystick->setExternalDirection({-0.6f, 0.8f});
-  int guard = 0;
-  while (Levels::Instance->curIndex == 0 && ++guard < 60 * 3) g.Step();
+  tide_test::stepUntil(
+      g.world, [] { return Levels::Instance->curIndex != 0; }, 3);
   ASSERT_EQ(Levels::Instance->curIndex, 1);
   input->joystick->setExternalDirection({0, 0});
   g.Step(3);
@@ -162,15 +163,15 @@ TEST(GameScene, ClimbersFleeWhenTheWaveIsAnnouncedMostSurviveAndRunOn) {
   for (int wave = 0; wave < 3; ++wave) {
     // Announced: every climber of the map is sent to a climbing point ahead (or the end).
     AIsControl* ais = Levels::Instance->CurLevel()->levelAis;
-    int guard = 0;
-    while (!ais->ais[0]->isClimbing && ++guard < 60 * 40) g.Step();
-    ASSERT_LT(guard, 60 * 40);
+    ASSERT_TRUE(tide_test::stepUntil(
+        g.world, [&] { return ais->ais[0]->isClimbing; }, 40));
     for (AiSmartBehaviour* ai : ais->ais) {
       EXPECT_TRUE(ai->isClimbing);
       EXPECT_EQ(ai->posClimb, ais->GetPosClimb(ai->transform().position()));
     }
     // The sweep: count who is alive when it starts and who it kills.
-    while (waves->timeCounting > 0) g.Step();
+    ASSERT_TRUE(tide_test::stepUntil(
+        g.world, [&] { return waves->timeCounting <= 0; }, 120));
     std::vector<bool> alive;
     for (AiSmartBehaviour* ai : climbers) alive.push_back(!CharacterOf(ai).isDying);
     std::vector<bool> killed(climbers.size(), false);
@@ -229,8 +230,8 @@ TEST(GameScene, ThePlayerRunsIsCaughtByTheWaveAndRespawnsAtTheSpawn) {
   EXPECT_NEAR(body.transform().position().z, spawn.z, 1.0f);
   EXPECT_GT(PointControl::Instance->score, 0) << "moving scores";
 
-  int guard = 0;
-  while (!body.isDying && ++guard < 60 * 40) g.Step();
+  tide_test::stepUntil(
+      g.world, [&] { return body.isDying; }, 40);
   ASSERT_TRUE(body.isDying) << "the wave catches a player who never climbs";
   EXPECT_TRUE(player->blueScreen->activeSelf());
   EXPECT_FALSE(UiManager::instance->input->activeSelf());

@@ -22,11 +22,12 @@
 #include "game/services/RotateText.h"
 #include "game/services/ScalerBG.h"
 #include "game/services/TextureMovement.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
 void run(engine::World& w, double seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) w.step(1.0 / 60);
+  tide_test::stepSeconds(w, seconds);
 }
 
 float degreesBetween(const glm::quat& a, const glm::quat& b) {

@@ -16,6 +16,7 @@
 #include "sdk/device/LocalTime.h"
 #include "sdk/device/ManualDeviceClock.h"
 #include "sdk/notifications/LocalNotifications.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -39,9 +40,7 @@ struct Launch {
     control->txtTitle = std::move(titles);
     control->txtDes = std::move(bodies);
   }
-  void run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.step(1.0 / 60);
-  }
+  void run(double seconds) { tide_test::stepSeconds(world, seconds); }
 
   engine::World world;
   sdk::ManualDeviceClock clock;
@@ -178,7 +177,7 @@ TEST(NotificationControl, ARefusedPermissionStillSchedulesThePlan) {
   auto& control = world.createObject("N").addComponent<NotificationControl>();
   control.txtTitle = {"T"};
   control.txtDes = {"B"};
-  for (int i = 0; i < 180; ++i) world.step(1.0 / 60);
+  tide_test::stepSeconds(world, 3);
   EXPECT_EQ(service.state().scheduled.size(), 27u);
   EXPECT_EQ(store.getInt(MyNotification::count_permission_noti, -1), 1);
 }

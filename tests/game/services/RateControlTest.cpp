@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "sdk/device/RecordingUrlOpener.h"
 #include "sdk/review/ReviewService.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ class RateControlTest : public ::testing::Test {
     rc.applicationId = "com.example.tide";
     return rc;
   }
-  void run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.step(1.0 / 60);
-  }
+  void run(double seconds) { tide_test::stepSeconds(world, seconds); }
 
   engine::World world;
   sdk::RecordingUrlOpener opener;

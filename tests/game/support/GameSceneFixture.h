@@ -16,6 +16,7 @@
 #include "game/scene/GameScene.h"
 #include "game/ui/PlayScreen.h"
 #include "sdk/device/ManualDeviceClock.h"
+#include "tests/support/Stepping.h"
 
 struct DefaultGameScene {
   // The content is read once per test run: its maps are plain data.
@@ -57,8 +58,6 @@ struct DefaultGameScene {
     EXPECT_TRUE(world.scenes().loadScene(GameScene::kBuildIndex));
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.step(1.0 / 60);
-  }
+  void Step(int frames = 1) { tide_test::stepSeconds(world, frames / 60.0); }
   void Seconds(double s) { Step(static_cast<int>(s * 60 + 0.5)); }
 };

@@ -31,6 +31,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/device/ManualDeviceClock.h"
 #include "tests/game/support/ScreenTree.h"
+#include "tests/support/Stepping.h"
 
 struct LevelsScene {
   static constexpr float kSceneMaxPoint = 777;  // a map's own value before any tuning
@@ -170,9 +171,7 @@ struct LevelsScene {
     levels->maxRect = 400;
   }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.step(1.0 / 60);
-  }
+  void Step(int frames = 1) { tide_test::stepSeconds(world, frames / 60.0); }
   // The unlock screen is on show (opening shows its object, closing hides it).
   bool UnlockShown() const { return unlock->gameObject().activeSelf(); }
   // Map i's wave countdown runs.

@@ -141,15 +141,12 @@ struct ScreensScene {
   }
   // Steps frame by frame until `done` holds, for at most `seconds`; whether it came to hold.
   bool StepUntil(const std::function<bool()>& done, double seconds) {
-    for (int i = 0, n = tide_test::framesIn(seconds, 1.0 / 60); i < n && !done(); ++i) Step();
-    return done();
+    return tide_test::stepUntil(world, done, seconds);
   }
   // Lines of the log holding `fragment` (an advertising placement logs its name when asked).
   std::size_t Logged(const std::string& fragment) const { return world.log().count(fragment); }
 
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.step(1.0 / 60);
-  }
+  void Step(int frames = 1) { tide_test::stepSeconds(world, frames / 60.0); }
   void Run(double seconds) { Step(static_cast<int>(seconds * 60 + 0.5)); }
 
   // Clicks a button of the play screen by its element name, as a tap on it would.

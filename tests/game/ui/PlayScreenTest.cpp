@@ -13,6 +13,7 @@
 #include "game/gameplay/UiManager.h"
 #include "game/ui/PopupUnlockMap.h"
 #include "game/ui/TouchInputHandler.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -121,7 +122,8 @@ TEST(PlayScreen, ABrokenLayoutIsRefusedNamingFileElementAndFault) {
       {"rate.json", R"("reference": [1920, 1080])", R"("reference": [1280, 720])",
        "content/ui/rate.json: reference: made for 1280 x 720 but the canvas is 1920 x 1080"},
   };
-  const fs::path root = fs::path(testing::TempDir()) / "play_screen_test" / "content";
+  const tide_test::TempFolder folder("tide-playscreen");
+  const fs::path root = folder / "content";
   for (const Break& c : cases) {
     SCOPED_TRACE(c.message);
     fs::remove_all(root);
@@ -145,7 +147,6 @@ TEST(PlayScreen, ABrokenLayoutIsRefusedNamingFileElementAndFault) {
   std::string error;
   EXPECT_FALSE(PlayScreenLayouts::Load(root, layouts, error));
   EXPECT_EQ(error, "content/ui/rate.json: cannot be read");
-  fs::remove_all(root.parent_path());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/device/RecordingUrlOpener.h"
 #include "sdk/review/ReviewService.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ class RatePopup : public ::testing::Test {
     popupObject.setActive(false);
     Run(0.5);  // the review is prepared on the first frames
   }
-  void Run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5); ++i) world.step(0.01);
-  }
+  void Run(double seconds) { tide_test::stepSeconds(world, seconds, 0.01); }
   bool Shown() const { return popup->gameObject().activeSelf(); }
   std::size_t Events(const std::string& name) { return analytics.eventsNamed(name).size(); }
 

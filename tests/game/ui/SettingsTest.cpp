@@ -20,6 +20,7 @@
 #include "game/ui/PopupSetting.h"
 #include "game/ui/SliderPro.h"
 #include "sdk/analytics/Analytics.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -139,9 +140,7 @@ class Settings : public ::testing::Test {
     ASSERT_NE(popup, nullptr);
     Seconds(0.1);
   }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) world.step(1.0 / 60);
-  }
+  void Seconds(double s) { tide_test::stepSeconds(world, s); }
   engine::UiRect RectOf(const std::string& name) {
     return screen.find(name)->getComponent<engine::RectTransform>()->screenRect();
   }

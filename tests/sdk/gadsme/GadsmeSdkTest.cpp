@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/render/ShapeRenderer.h"
 #include "sdk/gadsme/GadsmePlacement.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -50,13 +51,12 @@ struct InSceneWorld {
   }
   // Steps until the content is up, so the viewing clock starts at a known frame.
   void untilShowing() {
-    for (int i = 0; i < 10 && placement->state() != sdk::GadsmePlacement::State::Showing; ++i)
-      world.step(1.0 / 60);
+    tide_test::stepUntil(
+        world, [&] { return placement->state() == sdk::GadsmePlacement::State::Showing; },
+        10 / 60.0);
     ASSERT_EQ(placement->state(), sdk::GadsmePlacement::State::Showing);
   }
-  void run(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.step(1.0 / 60);
-  }
+  void run(double seconds) { tide_test::stepSeconds(world, seconds); }
   void lookAway() { camera->transform().setEulerAngles({0, 180, 0}); }
 
   engine::World world;

@@ -12,6 +12,7 @@
 #include "sdk/device/LocalTime.h"
 #include "sdk/device/ManualDeviceClock.h"
 #include "sdk/device/SimulatedDeviceClock.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -64,9 +65,9 @@ TEST(LocalNotifications, ANotificationComingDueWhileTheGameRunsIsDelivered) {
   const int evening = s.SendNotification(note("d0-1", {2026, 5, 4, 20, 0, 0}));
   EXPECT_GT(noon, 0);
   EXPECT_EQ(evening, noon + 1);
-  for (int i = 0; i < 60; ++i) world.step(1.0 / 60);
+  tide_test::stepSeconds(world, 1);
   EXPECT_EQ(s.deliveredCount(), 0) << "one second before noon";
-  for (int i = 0; i < 90; ++i) world.step(1.0 / 60);
+  tide_test::stepSeconds(world, 1.5);
   EXPECT_EQ(s.deliveredCount(), 1);
   ASSERT_EQ(s.state().shown.size(), 1u);
   EXPECT_EQ(s.state().shown[0].intentData, "d0");
@@ -98,9 +99,9 @@ TEST(LocalNotifications, ThePermissionAnswerComesAfterTheProfilesDelay) {
     p.permissionGranted = granted;
     auto& s = world.addSystem<sdk::LocalNotifications>(world, p, "");
     auto request = s.RequestPermission();
-    for (int i = 0; i < 54; ++i) world.step(1.0 / 60);
+    tide_test::stepSeconds(world, 0.9);
     EXPECT_EQ(request->Status(), sdk::PermissionStatus::RequestInProgress);
-    for (int i = 0; i < 12; ++i) world.step(1.0 / 60);
+    tide_test::stepSeconds(world, 0.2);
     EXPECT_EQ(request->Status(),
               granted ? sdk::PermissionStatus::Allowed : sdk::PermissionStatus::Denied);
   }

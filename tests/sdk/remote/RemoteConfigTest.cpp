@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RawHttpServer.h"
+#include "tests/support/Stepping.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -33,7 +34,8 @@ class RemoteConfigFile : public ::testing::Test {
   std::optional<FetchOutcome> fetchNow(sdk::RemoteConfig& rc, double cacheExpiration) {
     std::optional<FetchOutcome> got;
     rc.fetch(cacheExpiration, [&](FetchOutcome o) { got = o; });
-    for (int i = 0; i < 300 && !got; ++i) world_.step(1.0 / 60);
+    tide_test::stepUntil(
+        world_, [&] { return got.has_value(); }, 5);
     return got;
   }
   void activateNow(sdk::RemoteConfig& rc) {

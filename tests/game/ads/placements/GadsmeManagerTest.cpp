@@ -14,6 +14,7 @@
 #include "sdk/gadsme/GadsmePlacement.h"
 #include "sdk/gadsme/GadsmeSdk.h"
 #include "tests/game/support/GameSceneFixture.h"
+#include "tests/support/Stepping.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(GadsmeManager, TheGameSceneHandsTheMainCameraOverAndOnlyLiveMapsAreLookedAt
   hooks.screen = DefaultGameScene::Layouts();
   GameScene::Register(world, DefaultGameScene::Content(), hooks);
   ASSERT_TRUE(world.scenes().loadScene(GameScene::kBuildIndex));
-  for (int i = 0; i < 60; ++i) world.step(1.0 / 60);
+  tide_test::stepSeconds(world, 1);
   ASSERT_NE(inScene.mainCamera(), nullptr);
   EXPECT_EQ(inScene.mainCamera()->gameObject().name(), "Main Camera");
   ASSERT_NE(Levels::Instance, nullptr);
