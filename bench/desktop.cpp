@@ -4,6 +4,9 @@
 // drawn, the buffers swapped, and the GL waited for (a software renderer draws on its own
 // threads, so without the wait the figure would leave out most of the drawing).
 //
+// cpu_ms is the process's processor time a frame, every thread's: a software renderer's drawing
+// threads included, and less swayed than the wall-clock figures by other work on a shared machine.
+//
 // Pin it to two cores to compare figures: taskset -c 0,1 build/bench/bench_desktop
 // SDL's offscreen driver is used unless SDL_VIDEODRIVER says otherwise.
 #include <benchmark/benchmark.h>
@@ -11,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +25,12 @@
 #include "platform/desktop/DesktopHost.h"
 
 namespace {
+
+double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void BM_DesktopFrame(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -77,10 +87,13 @@ void BM_DesktopFrame(benchmark::State& state) {
     return;
   }
   gameSeconds = renderSeconds = 0;
+  const double cpu0 = processSeconds();
   for (auto _ : state) frame();
+  const double cpuSeconds = processSeconds() - cpu0;
   const double frames = static_cast<double>(state.iterations());
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["game_ms"] = frames > 0 ? gameSeconds / frames * 1e3 : 0;
+  state.counters["cpu_ms"] = frames > 0 ? cpuSeconds / frames * 1e3 : 0;
   state.counters["draw_ms"] = frames > 0 ? renderSeconds / frames * 1e3 : 0;
   state.counters["shapes"] = host.scene().drawnShapes();
   state.counters["ui"] = host.ui().drawnElements();

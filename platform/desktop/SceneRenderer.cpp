@@ -16,8 +16,8 @@ namespace platform {
 namespace {
 
 // Lighting is worked out per vertex (faces of boxes are flat, so nothing is lost there) and the
-// fragment stage only fogs: a software renderer spends most of a frame shading fragments.
-// View depth is linear across a triangle, so fog read from it per fragment is exact.
+// fragment stage only patterns and fogs: a software renderer spends most of a frame shading
+// fragments. View depth is linear across a triangle, so fog read from it per fragment is exact.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -42,33 +42,43 @@ void main() {
   mat4 model = mat4(aM0, aM1, aM2, aM3);
   vec4 world = model * vec4(aPos, 1.0);
   vec3 n = normalize(mat3(model) * aNormal);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
+  float light = max(dot(n, -uLightDir), 0.0);
   float sky = 0.5 + 0.5 * n.y;
-  vColor = vec4(aColor.rgb * (0.35 + 0.25 * sky + 0.55 * diffuse), aColor.a);
+#ifdef TRANSLUCENT
+  // Water is lit as a surface facing the light whichever of its faces is seen, from outside or
+  // from within: a face turned down or away would otherwise read as a dark slab, not as water.
+  if (aTexture.w > 4.5) {
+    light = mix(0.75, 1.0, abs(n.y));
+    sky = 0.85;
+  }
+#endif
+  vColor = vec4(aColor.rgb * (0.35 + 0.25 * sky + 0.55 * light), aColor.a);
   vDepth = dot(world.xyz - uCamera, uViewForward);
   // Boxes: where on the box in world units, for edge lines of one width on every size.
   vec3 scale = vec3(length(aM0.xyz), length(aM1.xyz), length(aM2.xyz));
   vLocal = aPos * scale;
   vHalf = 0.5 * scale;
   vPattern = aTexture.w;
-  if (aTexture.w > 0.5 && aTexture.w < 4.5) {
-    // A surface pattern (its own layer) laid in world units over the face, so that it runs on
-    // across neighbouring boxes.
-    vec3 an = abs(n);
-    vec2 face = an.y > 0.5 ? world.xz : (an.x > 0.5 ? world.zy : world.xy);
-    vec2 density = aTexture.w > 1.5 && aTexture.w < 2.5 ? vec2(0.125, 0.625) : vec2(0.125, 0.25);
-    vUv = vec3(face * density, aTexture.w);
-  } else {
-    vUv = vec3(aUv + aTexture.xy, aTexture.z);
-  }
+#if defined(PATTERN)
+  // A surface pattern laid in world units over the face, so that it runs on across
+  // neighbouring boxes: 32 pattern cells a unit, the climbable rows closer.
+  vec3 an = abs(n);
+  vec2 face = an.y > 0.5 ? world.xz : (an.x > 0.5 ? world.zy : world.xy);
+  vUv = vec3(face * (PATTERN == 2 ? vec2(32.0, 80.0) : vec2(32.0)), 0.0);
+#else
+  vUv = vec3(aUv + aTexture.xy, aTexture.z);
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-// Surface patterns come from their texture layers (1 ground tiles, 2 climbable rows of holds,
-// 3 stone, 4 mud; 5 is water, its own texture with foam on top); patterned boxes also get darker
-// edges so that faces and steps read apart. No branches: a software renderer would run both sides
-// for every pixel.
+// One program for each look an opaque shape can have, so that each pays only for its own
+// work: a software renderer runs every branch of a shader for every pixel, and a texture fetch
+// costs it more than the arithmetic of a pattern. PATTERN 1 is the ground's tiles, 2 the
+// climbable rows of planks, 3 stone, 4 mud; patterned boxes also get darker edges so that faces
+// and steps read apart. TEXTURED shapes show their layer of the texture array (posters); shapes
+// with neither are their lit colour. Patterns are filtered over the pixel's footprint (fwidth),
+// so they fade to their average far away instead of shimmering.
 const char* kFragment = R"(
 in vec4 vColor;
 in float vDepth;
@@ -79,24 +89,77 @@ flat in float vPattern;
 uniform vec3 uFogColor;
 uniform highp sampler2DArray uTextures;
 out vec4 fragColor;
+
+float hash(vec2 cell) {
+  highp ivec2 c = ivec2(floor(cell));
+  highp uint v = uint(c.x) * 73856093u ^ uint(c.y) * 19349663u;
+  v = (v ^ (v >> 13u)) * 1274126177u;
+  return float((v >> 8u) & 0xffffu) / 65535.0;
+}
+
+// Share of [x - f/2, x + f/2] inside the runs [k p, k p + w): a stripe of width w every p, box
+// filtered over the pixel's width f.
+float stripes(float x, float p, float w, float f) {
+  f = max(f, 0.001);
+  float a = x - 0.5 * f, b = x + 0.5 * f;
+  float ia = floor(a / p) * w + min(a - floor(a / p) * p, w);
+  float ib = floor(b / p) * w + min(b - floor(b / p) * p, w);
+  return (ib - ia) / f;
+}
+
+// A noise's detail fades to its mean once a pixel covers more than a cell of it.
+float fadeToMean(float n, float mean, float cell, vec2 f) {
+  return mix(n, mean, clamp(max(f.x, f.y) / cell - 0.5, 0.0, 1.0));
+}
+
 void main() {
   float fog = clamp((vDepth - 50.0) / 230.0, 0.0, 0.9);
+  vec3 color = vColor.rgb;
+  float alpha = vColor.a;
+#if defined(TRANSLUCENT)
   vec4 tex = texture(uTextures, vUv);
-  vec3 color = vColor.rgb * tex.rgb;
-#ifdef TRANSLUCENT
+  color *= tex.rgb;
   // Water (5): foam along the top of the volume, whiter and more opaque towards the crest.
   float foam = step(4.5, vPattern) * smoothstep(0.45, 0.0, vHalf.y - vLocal.y);
   color = mix(color, vec3(0.95, 0.98, 1.0), 0.85 * foam);
   // The texture's alpha shapes translucent ones (the blob shadows' soft discs).
-  fragColor = vec4(mix(color, uFogColor, fog), mix(vColor.a, 0.95, foam) * tex.a);
+  alpha = mix(alpha, 0.95, foam) * tex.a;
+#elif defined(TEXTURED)
+  color *= texture(uTextures, vUv).rgb;
+#elif defined(PATTERN)
+  vec2 t = vUv.xy;
+  vec2 f = fwidth(t);
+  float k = 1.0;
+  const float tau = 6.2831853;
+#if PATTERN == 1
+  // Tiles two units wide, one in two a shade darker, and a little grain.
+  vec2 w = f / 64.0 + 0.001;
+  vec2 p = t / 64.0;
+  vec2 i = 2.0 * (abs(fract((p - 0.5 * w) * 0.5) - 0.5) - abs(fract((p + 0.5 * w) * 0.5) - 0.5)) / w;
+  k = 1.0 - 0.07 * (0.5 - 0.5 * i.x * i.y);
+  k *= 0.97 + 0.03 * fadeToMean(hash(t * 0.5), 0.5, 2.0, f);
+#elif PATTERN == 2
+  // Rows of planks with staggered joints: holds to climb by.
+  float row = floor(t.y / 64.0);
+  float groove = stripes(t.y, 64.0, 6.0, f.y);
+  float joint = stripes(t.x + row * 64.0, 128.0, 4.0, f.x);
+  k = mix(mix(1.0, 0.8, joint), 0.7, groove);
+  k *= 0.95 + 0.05 * sin(tau * (t.x / 256.0 * 3.0 + 0.3 * sin(tau * t.y / 64.0)));
+#elif PATTERN == 3
+  // Stone: speckles in blocks.
+  k = 0.9 + 0.1 * (0.6 * fadeToMean(hash(t / 8.0), 0.5, 8.0, f) + 0.4 * fadeToMean(hash(t), 0.5, 1.0, f));
 #else
+  // Mud: blotches and dark pits.
+  vec2 q = t / vec2(256.0, 128.0);
+  float n = sin(tau * q.x * 2.0) * sin(tau * q.y * 3.0) + 0.5 * sin(tau * (q.x * 5.0 + q.y * 2.0));
+  k = (0.86 + 0.08 * n) * (1.0 - 0.2 * fadeToMean(step(0.93, hash(t / 6.0)), 0.07, 6.0, f));
+#endif
   vec3 d = vHalf - abs(vLocal);
   // The smallest distance is to the face itself; the middle one is to its nearest edge.
   float middle = d.x + d.y + d.z - min(d.x, min(d.y, d.z)) - max(d.x, max(d.y, d.z));
-  float edge = mix(0.68, 1.0, smoothstep(0.03, 0.14, middle));
-  color *= mix(1.0, edge, step(0.5, vPattern));
-  fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+  color *= k * mix(0.68, 1.0, smoothstep(0.03, 0.14, middle));
 #endif
+  fragColor = vec4(mix(color, uFogColor, fog), alpha);
 }
 )";
 
@@ -210,18 +273,25 @@ std::vector<float> quad() {
 
 constexpr int kTextureWidth = 256, kTextureHeight = 128, kTextureLayers = 16;
 
-// The surface pattern of a box by what it is (see the fragment shader); 0 for none.
-float patternOf(const std::string& tag) {
+// How an opaque shape is shaded (the programs of the fragment shader): kPlain its lit colour,
+// 1 to 4 a box's surface pattern by what it is, kTextured its main texture.
+constexpr int kPlain = 0, kTextured = 5;
+
+int patternOf(const std::string& tag) {
   if (tag == "Ground") return 1;
   if (tag == "Climbable") return 2;
   if (tag == "Obstacle") return 3;
   if (tag == "Mud") return 4;
-  return 0;
+  return kPlain;
 }
 
-// Layers 1 to kPatterns hold the surface patterns, the next one the blob shadow's soft disc;
-// painted textures take the ones above.
-constexpr int kPatterns = 4, kBlobLayer = kPatterns + 1, kFirstPainted = kBlobLayer + 1;
+// Drawn in this order, each front to back: the small near shapes and the walls first, so that
+// the ground they stand on in front of is not shaded behind them, and mud before the ground
+// under it.
+constexpr int kLookOrder[] = {kPlain, kTextured, 2, 3, 4, 1};
+
+// Layer 1 holds the blob shadow's soft disc; painted textures take the ones above.
+constexpr int kBlobLayer = 1, kFirstPainted = kBlobLayer + 1;
 
 // White, its alpha falling from the centre to nothing at the edge of the square.
 std::vector<std::uint8_t> paintBlob() {
@@ -234,43 +304,6 @@ std::vector<std::uint8_t> paintBlob() {
       const float d = std::min(1.0f, std::sqrt(u * u + v * v));
       const float a = std::pow(1.0f - d, 1.4f);
       px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = static_cast<std::uint8_t>(a * 255.0f);
-    }
-  return px;
-}
-
-// A repeating surface pattern, light grey to white so that it shades the shape's colour.
-std::vector<std::uint8_t> paintPattern(int pattern) {
-  const int w = kTextureWidth, h = kTextureHeight;
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 255);
-  const float tau = 6.2831853f;
-  auto hash = [](int x, int y) {
-    unsigned v = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
-    v = (v ^ (v >> 13)) * 1274126177u;
-    return static_cast<float>((v >> 8) & 0xffff) / 65535.0f;
-  };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      float k = 1;
-      const float fx = static_cast<float>(x) / w, fy = static_cast<float>(y) / h;
-      if (pattern == 1) {  // tiles two units wide, a little grain
-        k = ((x / 64 + y / 64) % 2) ? 0.93f : 1.0f;
-        k *= 0.97f + 0.03f * hash(x / 2, y / 2);
-      } else if (pattern == 2) {  // rows of planks with staggered joints: holds to climb by
-        const int row = y / 64, inRow = y % 64;
-        const int joint = (x + row * 64) % 128;
-        k = inRow < 6 ? 0.7f : (joint < 4 ? 0.8f : 1.0f);
-        k *= 0.95f + 0.05f * std::sin(tau * (fx * 3 + 0.3f * std::sin(tau * fy * 2)));
-      } else if (pattern == 3) {  // stone: speckles in blocks
-        k = 0.9f + 0.1f * (0.6f * hash(x / 8, y / 8) + 0.4f * hash(x, y));
-      } else {  // mud: blotches and dark pits
-        const float n = std::sin(tau * fx * 2) * std::sin(tau * fy * 3) +
-                        0.5f * std::sin(tau * (fx * 5 + fy * 2));
-        k = 0.86f + 0.08f * n;
-        if (hash(x / 6, y / 6) > 0.93f) k *= 0.8f;
-      }
-      const auto v = static_cast<std::uint8_t>(std::clamp(k, 0.0f, 1.0f) * 255.0f);
-      const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
-      px[i] = px[i + 1] = px[i + 2] = v;
     }
   return px;
 }
@@ -291,19 +324,27 @@ SceneRenderer::~SceneRenderer() {
   }
   if (instanceVbo_) gl_.DeleteBuffers(1, &instanceVbo_);
   if (textures_) gl_.DeleteTextures(1, &textures_);
-  if (program_) gl_.DeleteProgram(program_);
+  for (GLuint p : programs_)
+    if (p) gl_.DeleteProgram(p);
   if (translucentProgram_) gl_.DeleteProgram(translucentProgram_);
   if (skyProgram_) gl_.DeleteProgram(skyProgram_);
   if (skyVao_) gl_.DeleteVertexArrays(1, &skyVao_);
 }
 
 bool SceneRenderer::init(bool gles, std::string* error) {
-  std::string vs = std::string(shaderHeader(gles)) + kVertex;
-  std::string fs = std::string(shaderHeader(gles)) + kFragment;
-  program_ = buildProgram(gl_, vs.c_str(), fs.c_str(), error);
-  if (!program_) return false;
-  std::string waterFs = std::string(shaderHeader(gles)) + "#define TRANSLUCENT\n" + kFragment;
-  translucentProgram_ = buildProgram(gl_, vs.c_str(), waterFs.c_str(), error);
+  auto build = [&](const std::string& defines, std::string* why) -> GLuint {
+    const std::string head = std::string(shaderHeader(gles)) + defines;
+    return buildProgram(gl_, (head + kVertex).c_str(), (head + kFragment).c_str(), why);
+  };
+  for (int look = 0; look < kLooks; ++look) {
+    std::string defines;
+    if (look == kTextured) defines = "#define TEXTURED\n";
+    if (look != kPlain && look != kTextured)
+      defines = "#define PATTERN " + std::to_string(look) + "\n";
+    programs_[look] = build(defines, error);
+    if (!programs_[look]) return false;
+  }
+  translucentProgram_ = build("#define TRANSLUCENT\n", error);
   if (!translucentProgram_) return false;
   std::string skyVs = std::string(shaderHeader(gles)) + kSkyVertex;
   std::string skyFs = std::string(shaderHeader(gles)) + kSkyFragment;
@@ -327,8 +368,7 @@ bool SceneRenderer::init(bool gles, std::string* error) {
   gl_.TexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kTextureWidth, kTextureHeight, kTextureLayers, 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, white.data());
   // Mipmapped: water and posters seen at a slant or from afar would shimmer in stripes. One
-  // level a pixel (not a blend of two): a software renderer pays for every fetch, and the
-  // patterns cover most of the screen.
+  // level a pixel (not a blend of two): a software renderer pays for every fetch.
   gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -336,18 +376,12 @@ bool SceneRenderer::init(bool gles, std::string* error) {
   layers_.assign(kTextureLayers, Layer{});
   layers_[0].key = "<white>";
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int p = 1; p <= kPatterns; ++p) {
-    layers_[static_cast<std::size_t>(p)].key = "<pattern>";
-    const std::vector<std::uint8_t> pixels = paintPattern(p);
-    gl_.TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, p, kTextureWidth, kTextureHeight, 1, GL_RGBA,
-                      GL_UNSIGNED_BYTE, pixels.data());
-  }
   layers_[kBlobLayer].key = "<blob>";
   const std::vector<std::uint8_t> blob = paintBlob();
   gl_.TexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, kBlobLayer, kTextureWidth, kTextureHeight, 1,
                     GL_RGBA, GL_UNSIGNED_BYTE, blob.data());
   gl_.GenerateMipmap(GL_TEXTURE_2D_ARRAY);
-  for (GLuint p : {program_, translucentProgram_}) {
+  for (GLuint p : {programs_[kTextured], translucentProgram_}) {
     gl_.UseProgram(p);
     gl_.Uniform1i(gl_.GetUniformLocation(p, "uTextures"), 0);
   }
@@ -455,7 +489,8 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
                            const glm::vec3& cameraPosition) {
   drawn_ = 0;
   ++frame_;
-  for (auto& list : opaque_) list.clear();
+  for (auto& lists : opaque_)
+    for (auto& list : lists) list.clear();
   translucent_.clear();
   for (engine::ShapeRenderer* s : world.findObjectsOfType<engine::ShapeRenderer>()) {
     if (!s->isActiveAndEnabled()) continue;
@@ -473,8 +508,9 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
         texture = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y), layerFor(*art),
                    0};
       }
+    int look = texture.z > 0 ? kTextured : kPlain;
     if (s->shape == engine::Shape::Box) {
-      texture.w = patternOf(s->gameObject().tag());
+      if (look == kPlain) look = patternOf(s->gameObject().tag());
       // A translucent textured box is water: a wave's volume.
       if (texture.z > 0 && s->color.a < 0.999f) texture.w = 5;
     }
@@ -488,7 +524,7 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
       glm::vec3 half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) +
                                glm::abs(glm::vec3(model[2])));
       glm::vec3 gap = glm::max(glm::abs(cameraPosition - c) - half, glm::vec3(0.0f));
-      opaque_[kind].push_back({glm::dot(gap, gap), kind, inst});
+      opaque_[look][kind].push_back({glm::dot(gap, gap), kind, inst});
     }
   }
   addBlobShadows(world, cameraPosition);
@@ -505,7 +541,6 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
     gl_.Uniform3fv(gl_.GetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(fog));
     gl_.Uniform3fv(gl_.GetUniformLocation(p, "uViewForward"), 1, glm::value_ptr(forward));
   };
-  useProgram(program_);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D_ARRAY, textures_);
   gl_.Enable(GL_DEPTH_TEST);
@@ -514,14 +549,21 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
   // left-handed view turns clockwise on screen.
   gl_.FrontFace(GL_CW);
   gl_.Enable(GL_CULL_FACE);
-  // Front to back, so hidden fragments fail the depth test before they are shaded.
-  for (int k = 0; k < 4; ++k) {
-    auto& list = opaque_[k];
-    std::sort(list.begin(), list.end(),
-              [](const Keyed& a, const Keyed& b) { return a.depth < b.depth; });
-    batch_.clear();
-    for (const Keyed& e : list) batch_.push_back(e.inst);
-    drawBatch(meshes_[k], batch_);
+  // Front to back within each look, so hidden fragments fail the depth test before they are
+  // shaded.
+  for (int look : kLookOrder) {
+    bool used = false;
+    for (int k = 0; k < 4; ++k) {
+      auto& list = opaque_[look][k];
+      if (list.empty()) continue;
+      if (!used) useProgram(programs_[look]);
+      used = true;
+      std::sort(list.begin(), list.end(),
+                [](const Keyed& a, const Keyed& b) { return a.depth < b.depth; });
+      batch_.clear();
+      for (const Keyed& e : list) batch_.push_back(e.inst);
+      drawBatch(meshes_[k], batch_);
+    }
   }
 
   // The sky where no shape stands: at the far plane, behind everything drawn.

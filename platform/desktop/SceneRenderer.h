@@ -11,8 +11,9 @@
 
 namespace platform {
 
-// Draws the 3D scene: every active ShapeRenderer as a lit primitive, opaque shapes first, then
-// translucent ones back to front. One instanced draw per primitive kind and pass. A shape whose
+// Draws the 3D scene: every active ShapeRenderer as a lit primitive, opaque shapes first (a
+// program for each look: plain, a box's surface pattern by its tag, textured), then translucent
+// ones back to front. One instanced draw per primitive kind and look. A shape whose
 // material has a main texture shows it (painted here from its description, kept in a layer of
 // one texture array) shifted by the texture's offset.
 class SceneRenderer {
@@ -40,7 +41,7 @@ class SceneRenderer {
   struct Instance {
     glm::mat4 model;
     glm::vec4 color;
-    glm::vec4 texture;  // offset x, offset y, array layer (0: plain white), surface pattern
+    glm::vec4 texture;  // offset x, offset y, array layer (0: plain white), 5 for water
   };
   struct Keyed {
     float depth;  // squared distance from the camera
@@ -55,7 +56,10 @@ class SceneRenderer {
   void addBlobShadows(engine::World& world, const glm::vec3& cameraPosition);
 
   const GlApi& gl_;
-  GLuint program_ = 0, translucentProgram_ = 0;
+  // Opaque shapes: their lit colour, the four surface patterns, a main texture.
+  static constexpr int kLooks = 6;
+  GLuint programs_[kLooks] = {};
+  GLuint translucentProgram_ = 0;
   GLuint instanceVbo_ = 0;
   GLuint skyProgram_ = 0, skyVao_ = 0;
   GLint uSkyHorizonY_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1;
@@ -71,7 +75,7 @@ class SceneRenderer {
   std::unordered_map<std::string, int> layerOfKey_;
   long long frame_ = 0;
   // Kept between frames so a frame does not allocate.
-  std::vector<Keyed> opaque_[4], translucent_;
+  std::vector<Keyed> opaque_[kLooks][4], translucent_;
   std::vector<Instance> batch_;
 };
 
