@@ -9,17 +9,19 @@
 namespace engine {
 
 // Pixels a renderer draws itself from a description, so no image files are needed: a pattern
-// (water), or a billboard poster with a headline and a tagline. `key` names the pixels: two
-// descriptions with the same key draw the same, so a renderer may keep them by key.
+// (water, a portal's shimmering field), or a billboard poster with a headline and a tagline. `key`
+// names the pixels: two descriptions with the same key draw the same, so a renderer may keep them
+// by key.
 struct TextureArt {
-  enum class Kind { Water, Billboard };
+  enum class Kind { Water, Billboard, Portal };
   Kind kind = Kind::Water;
   std::string key;
-  std::string headline, tagline;              // billboard texts
-  glm::vec4 background{0.1f, 0.3f, 0.8f, 1};  // billboard: top of the gradient; water: deep
-  glm::vec4 accent{0.9f, 0.9f, 1, 1};         // billboard: bottom and shapes; water: crests
-  glm::vec4 ink{1.0f};                        // billboard text
-  int pattern = 0;                            // billboard layout variant
+  std::string headline, tagline;  // billboard texts
+  // billboard: top of the gradient; water: deep; portal: the field between its bands
+  glm::vec4 background{0.1f, 0.3f, 0.8f, 1};
+  glm::vec4 accent{0.9f, 0.9f, 1, 1};  // billboard: bottom and shapes; water: crests; portal: bands
+  glm::vec4 ink{1.0f};                 // billboard text
+  int pattern = 0;                     // billboard layout variant
 };
 
 // What a surface is painted with: textures by property name ("_MainTex" the main one), each

@@ -52,6 +52,9 @@ class TextMesh : public Component {
   float height = 1.0f;
   glm::vec4 color{1.0f};
   bool faceCamera = false;
+  // An icon of the UI skin drawn after the text, a line high ("play_ad" where walking in
+  // shows an ad); empty for none.
+  std::string icon;
 };
 
 }  // namespace engine

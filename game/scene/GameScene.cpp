@@ -177,6 +177,7 @@ void addSpeedPad(engine::GameObject& o, const content::SpeedPadContent& pad) {
   auto& text = label.addComponent<engine::TextMesh>();
   text.height = 1.2f;
   text.faceCamera = true;
+  text.icon = "play_ad";  // walking in shows an ad, as the buttons that do show the mark
   trigger.textCount = &text;
 }
 

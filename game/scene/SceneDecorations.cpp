@@ -131,6 +131,13 @@ void SceneDecorations::Apply(engine::World& world) const {
   art->background = glm::vec4(waterDeep, 1);
   art->accent = glm::vec4(waterCrest, 1);
   water->setTexture(engine::Material::kMainTex, art);
+  auto portalField = std::make_shared<engine::Material>();
+  auto shimmer = std::make_shared<engine::TextureArt>();
+  shimmer->kind = engine::TextureArt::Kind::Portal;
+  shimmer->key = "scene-portal";
+  shimmer->background = glm::vec4(0.8f, 0.8f, 0.8f, 0.85f);
+  shimmer->accent = glm::vec4(1.0f);
+  portalField->setTexture(engine::Material::kMainTex, shimmer);
 
   // Collected first: decorating adds objects.
   std::vector<engine::GameObject*> objects;
@@ -139,12 +146,39 @@ void SceneDecorations::Apply(engine::World& world) const {
     if (o->tag() == "Portal") {
       const auto* box = o->getComponent<engine::BoxCollider>();
       const glm::vec3 size = box ? box->size : glm::vec3(4.0f);
-      auto& plate = child(*o, "PortalSpinner", {0, size.y * 0.5f + 0.6f, 0});
-      const float side = std::min(size.x, size.z) * 0.6f;
       glm::vec4 color(1.0f, 0.85f, 0.3f, 1);
-      if (const auto* shape = o->getComponent<engine::ShapeRenderer>())
-        color = glm::vec4(glm::vec3(shape->color), 1);
-      plate.addComponent<engine::ShapeRenderer>(engine::Shape::Box, glm::vec3(side, 0.2f, side),
+      auto* field = o->getComponent<engine::ShapeRenderer>();
+      if (field) {
+        color = glm::vec4(glm::vec3(field->color), 1);
+        // The field shimmers in its own colour, its bands rising.
+        field->sharedMaterial = portalField;
+        auto& scroll = o->addComponent<TextureMovement>();
+        scroll.meshRenderer = field;
+        scroll.moveSpeed = {0.25f, 0.0f};
+      }
+      // A gate around it: posts at the ends of its long side with round knobs, and a beam
+      // across the top, in a deeper shade of its colour.
+      const bool alongZ = size.z >= size.x;
+      const float span = alongZ ? size.z : size.x;
+      const glm::vec3 along = alongZ ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
+      const glm::vec4 frame(glm::vec3(color) * 0.65f, 1);
+      const float thick = 0.6f;
+      for (float end : {-0.5f, 0.5f}) {
+        auto& post = child(*o, "PortalPost", along * (end * span) + glm::vec3(0, thick * 0.5f, 0));
+        post.addComponent<engine::ShapeRenderer>(engine::Shape::Box,
+                                                 glm::vec3(thick, size.y + thick, thick), frame);
+        auto& knob = child(post, "PortalKnob", {0, size.y * 0.5f + thick, 0});
+        knob.addComponent<engine::ShapeRenderer>(engine::Shape::Sphere, glm::vec3(thick * 1.6f),
+                                                 glm::vec4(glm::vec3(color) * 0.9f, 1));
+      }
+      auto& beam = child(*o, "PortalBeam", {0, size.y * 0.5f + thick * 0.5f, 0});
+      beam.addComponent<engine::ShapeRenderer>(
+          engine::Shape::Box, along * span + glm::vec3(thick * 0.8f) * (glm::vec3(1) - along),
+          frame);
+      // A coin standing over the gate, turning.
+      auto& plate = child(*o, "PortalSpinner", {0, size.y * 0.5f + 1.9f, 0});
+      const float side = std::min(2.2f, std::min(size.x, size.z) * 0.9f + 0.4f);
+      plate.addComponent<engine::ShapeRenderer>(engine::Shape::Sphere, glm::vec3(side, side, 0.3f),
                                                 color);
       spin(plate, portal);
     } else if (o->tag() == "EggSpot") {

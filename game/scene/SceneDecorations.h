@@ -32,7 +32,8 @@ struct SceneDecorations {
                    std::string& error);
 
   // Decorates the objects built so far (call as the game scene's last build step): portals
-  // (tag "Portal") get a spinning plate over them, egg spots (tag "EggSpot") turn their egg
-  // and its stand, wave volumes scroll water over their shape, 3D labels face the camera.
+  // (tag "Portal") get a shimmering field, a gate of rounded posts and a coin turning over it, egg
+  // spots (tag "EggSpot") turn their egg and its stand, wave volumes scroll water over their shape,
+  // 3D labels face the camera.
   void Apply(engine::World& world) const;
 };

@@ -101,6 +101,10 @@ void FrameRenderer::drawTextMeshes(engine::World& world, const glm::mat4& viewPr
         engine::Text::parseMarkup(l.mesh->text, l.mesh->color);
     float width = 0;
     for (const auto& r : runs) width += canvas_->measure(r.text, l.size);
+    // An icon a line high after the text, a fifth of a line apart.
+    const bool icon = !l.mesh->icon.empty() && ui_.skin().icon(l.mesh->icon);
+    const float iconWidth = icon ? l.size * 1.2f : 0.0f;
+    width += iconWidth;
     // Whole pixels: glyphs between pixels are drawn soft.
     glm::vec2 topLeft = glm::round(l.at - glm::vec2(width * 0.5f, l.size * 0.5f));
     // A rounded dark plate behind, the glyphs outlined: readable over sky and walls alike.
@@ -113,6 +117,10 @@ void FrameRenderer::drawTextMeshes(engine::World& world, const glm::mat4& viewPr
     TextStyle style;
     style.outline = l.size * 0.07f;
     style.outlineColor = {0.06f, 0.1f, 0.19f, 0.85f};
+    if (icon)
+      ui_.skin().drawIcon(*canvas_, l.mesh->icon,
+                          topLeft + glm::vec2(width - l.size * 0.5f, l.size * 0.5f),
+                          glm::vec2(l.size * 0.5f), l.mesh->color, l.mesh->color.a);
     glm::vec2 pen = topLeft;
     for (const auto& r : runs) {
       canvas_->text(pen, r.text, l.size, r.color, style);

@@ -31,6 +31,8 @@ std::vector<std::uint8_t> TexturePainter::paint(const engine::TextureArt& art, i
       static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
   if (art.kind == engine::TextureArt::Kind::Water)
     water(art, px, width, height);
+  else if (art.kind == engine::TextureArt::Kind::Portal)
+    portal(art, px, width, height);
   else
     billboard(art, px, width, height);
   return px;
@@ -53,6 +55,29 @@ void TexturePainter::water(const engine::TextureArt& art, std::vector<std::uint8
       for (int k = 0; k < 3; ++k)
         p[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
       p[3] = 255;
+    }
+}
+
+void TexturePainter::portal(const engine::TextureArt& art, std::vector<std::uint8_t>& px, int w,
+                            int h) const {
+  // Slanted bands of light over a thinner field, denser towards the field's sides, so the
+  // portal reads as a shimmering surface you can see through; whole periods across the width.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float u = static_cast<float>(x) / static_cast<float>(w);
+      const float v = static_cast<float>(y) / static_cast<float>(h);
+      const float band = std::pow(std::sin(2 * kPi * (3 * u + v)) * 0.5f + 0.5f, 3.0f);
+      const float fine = std::pow(std::sin(2 * kPi * (7 * u - 2 * v) + 0.7f) * 0.5f + 0.5f, 8.0f);
+      const float side = std::pow(std::abs(2 * v - 1), 4.0f);
+      const float light = std::min(1.0f, 0.7f * band + 0.4f * fine + 0.6f * side);
+      const glm::vec4 c = glm::mix(art.background, art.accent, light);
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                             static_cast<std::size_t>(x)) *
+                            4];
+      for (int k = 0; k < 3; ++k)
+        p[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+      p[3] = static_cast<std::uint8_t>(
+          std::lround(std::clamp(c.a * (0.55f + 0.45f * light), 0.0f, 1.0f) * 255));
     }
 }
 

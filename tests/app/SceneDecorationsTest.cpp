@@ -1,5 +1,6 @@
 // The scene decorations of the default content, in the running game: the first map's portals
-// and egg turn, its wave's water scrolls and its floating labels face the camera.
+// stand in a gate with a shimmering field and turn their coin, its egg turns, its wave's water
+// scrolls and its floating labels face the camera.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,24 @@ TEST_F(SceneDecorationsInGame, TheFirstMapsPortalsAndEggTurnItsWaterScrollsAndLa
       eggs.push_back({r, r->transform().rotation()});
   }
   EXPECT_EQ(portals.size(), 2u) << "the end portal and the next map's";
+  for (const Turning& t : portals) {
+    engine::GameObject& portal = t.spin->transform().parent()->gameObject();
+    SCOPED_TRACE(portal.name());
+    auto* field = portal.getComponent<engine::ShapeRenderer>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->sharedMaterial, nullptr);
+    auto art = field->sharedMaterial->texture(engine::Material::kMainTex);
+    ASSERT_TRUE(art);
+    EXPECT_EQ(art->kind, engine::TextureArt::Kind::Portal) << "a shimmering field";
+    EXPECT_NE(portal.getComponent<TextureMovement>(), nullptr) << "its bands move";
+    int posts = 0, beams = 0;
+    for (engine::Transform* c : portal.transform().children()) {
+      posts += c->gameObject().name() == "PortalPost";
+      beams += c->gameObject().name() == "PortalBeam";
+    }
+    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(beams, 1);
+  }
   ASSERT_EQ(eggs.size(), 1u);
 
   std::vector<std::pair<TextureMovement*, glm::vec2>> water;

@@ -43,6 +43,7 @@ class SpeedPad : public ReadyGameApp {
 TEST_F(SpeedPad, TwoWatchedAdsGrantABillionPointsAndTheCountStartsAgain) {
   ASSERT_NE(pad->textCount, nullptr);
   EXPECT_EQ(pad->textCount->text, "0/<color=yellow>2</color>");
+  EXPECT_EQ(pad->textCount->icon, "play_ad") << "walking in shows an ad: the count shows the mark";
   EXPECT_EQ(engine::Text::parseMarkup(pad->textCount->text, glm::vec4(1)).back().color,
             glm::vec4(1, 1, 0, 1))
       << "the target in yellow";

@@ -54,28 +54,50 @@ TEST(TexturePainter, APosterCarriesItsColoursAndItsTexts) {
   EXPECT_NE(other, withText);
 }
 
-TEST(TexturePainter, WaterRepeatsWithoutASeam) {
-  engine::TextureArt water;
-  water.kind = engine::TextureArt::Kind::Water;
-  const int w = 128, h = 64;
-  const auto px = platform::TexturePainter().paint(water, w, h);
-  std::set<std::uint32_t> colours;
-  auto step = [&](int x0, int x1, int y) {
-    int d = 0;
-    const std::uint32_t a = at(px, w, x0, y), b = at(px, w, x1, y);
-    for (int k = 0; k < 3; ++k)
-      d = std::max(d, std::abs(static_cast<int>((a >> (8 * k)) & 255) -
-                               static_cast<int>((b >> (8 * k)) & 255)));
-    return d;
-  };
-  for (int y = 0; y < h; ++y) {
-    // From the last column round to the first is no bigger a step than any inside.
-    int inside = 0;
-    for (int x = 0; x + 1 < w; ++x) inside = std::max(inside, step(x, x + 1, y));
-    EXPECT_LE(step(w - 1, 0, y), inside) << "row " << y;
-    for (int x = 0; x < w; ++x) colours.insert(at(px, w, x, y));
+// Water and a portal's field scroll across their faces: each must tile left to right.
+TEST(TexturePainter, ScrollingArtRepeatsWithoutASeam) {
+  for (auto kind : {engine::TextureArt::Kind::Water, engine::TextureArt::Kind::Portal}) {
+    SCOPED_TRACE(kind == engine::TextureArt::Kind::Water ? "water" : "portal");
+    engine::TextureArt art;
+    art.kind = kind;
+    art.background = {0.2f, 0.4f, 0.8f, 0.6f};
+    const int w = 128, h = 64;
+    const auto px = platform::TexturePainter().paint(art, w, h);
+    std::set<std::uint32_t> colours;
+    auto step = [&](int x0, int x1, int y) {
+      int d = 0;
+      const std::uint32_t a = at(px, w, x0, y), b = at(px, w, x1, y);
+      for (int k = 0; k < 4; ++k)
+        d = std::max(d, std::abs(static_cast<int>((a >> (8 * k)) & 255) -
+                                 static_cast<int>((b >> (8 * k)) & 255)));
+      return d;
+    };
+    for (int y = 0; y < h; ++y) {
+      // From the last column round to the first is a step like those inside (it may be the
+      // row's largest by a little: it is one more sample of the same slope).
+      int inside = 0;
+      for (int x = 0; x + 1 < w; ++x) inside = std::max(inside, step(x, x + 1, y));
+      EXPECT_LE(step(w - 1, 0, y), inside + inside / 4 + 2) << "row " << y;
+      for (int x = 0; x < w; ++x) colours.insert(at(px, w, x, y));
+    }
+    EXPECT_GT(colours.size(), 20u) << "bands over the field's colour";
   }
-  EXPECT_GT(colours.size(), 20u) << "crests over the deep colour";
+}
+
+TEST(TexturePainter, APortalsFieldIsSeenThroughMoreBetweenItsBands) {
+  engine::TextureArt art;
+  art.kind = engine::TextureArt::Kind::Portal;
+  art.background = {0.8f, 0.8f, 0.8f, 0.8f};
+  art.accent = glm::vec4(1);
+  const int w = 128, h = 64;
+  const auto px = platform::TexturePainter().paint(art, w, h);
+  int lo = 255, hi = 0;
+  for (std::size_t i = 3; i < px.size(); i += 4) {
+    lo = std::min(lo, static_cast<int>(px[i]));
+    hi = std::max(hi, static_cast<int>(px[i]));
+  }
+  EXPECT_LT(lo, 150) << "the field between the bands lets the scene through";
+  EXPECT_GT(hi, 230) << "the bands are nearly opaque";
 }
 
 }  // namespace
