@@ -21,35 +21,10 @@
 #include "sdk/notifications/LocalNotifications.h"
 #include "sdk/remote/RemoteConfig.h"
 
-SessionSummary HeadlessSession::run() {
-  engine::World& world = app_.world();
-  const double seconds = app_.options().seconds;
+namespace {
 
-  auto& botObject = world.createObject("ScriptedPlayer");
-  world.dontDestroyOnLoad(botObject);
-  auto& bot = botObject.addComponent<ScriptedPlayer>();
-  bot.seed = app_.options().seed;
-
-  SessionSummary s;
-  // A real HTTP fetch runs on the wall clock: simulated real time must not outrun it.
-  auto* remote = world.service<sdk::RemoteConfig>();
-  platform::RealTimePacer pacer([remote] { return remote && remote->requestInFlight(); });
-  const auto wallStart = std::chrono::steady_clock::now();
-  platform::HeadlessHost host(world, kFramesPerSecond);
-  const platform::HeadlessHost::Run run = host.play(
-      seconds,
-      [this, &pacer](double frame) {
-        pacer.beforeFrame(frame);
-        app_.step(frame);
-      },
-      [this] { return app_.covered(); });
-  s.frames = run.frames;
-  s.covered_seconds = run.coveredSeconds;
-  s.wall_seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  s.game_seconds = world.time().time;
-  s.scene = world.scenes().activeSceneName();
-
+// What the scripted player did, and what the game kept of it in memory.
+void countPlay(engine::World& world, const ScriptedPlayer& bot, SessionSummary& s) {
   const ScriptedPlayer::Tally& t = bot.tally();
   s.inventory_opened = t.inventoryOpened;
   s.eggs_bought = t.eggsBought;
@@ -74,7 +49,10 @@ SessionSummary HeadlessSession::run() {
   s.unlock_declined = t.unlockDeclined;
   s.speed_buttons = t.speedButtons;
   s.climbs = t.climbs;
+}
 
+// What the service stand-ins recorded: ads shown, revenue, events, impressions, notifications.
+void countServices(engine::World& world, SessionSummary& s) {
   if (auto* presenter = world.service<sdk::HeadlessAdPresenter>()) {
     s.interstitials_shown = static_cast<int>(presenter->presentedCount("interstitial"));
     s.rewarded_shown = static_cast<int>(presenter->presentedCount("rewarded"));
@@ -90,10 +68,51 @@ SessionSummary HeadlessSession::run() {
     s.immersive_impressions = inScene->impressionCount();
   if (auto* notifications = world.service<sdk::LocalNotifications>())
     s.notifications_scheduled = notifications->sentCount();
+}
 
+}  // namespace
+
+SessionSummary HeadlessSession::run() {
+  engine::World& world = app_.world();
+  auto& botObject = world.createObject("ScriptedPlayer");
+  world.dontDestroyOnLoad(botObject);
+  auto& bot = botObject.addComponent<ScriptedPlayer>();
+  bot.seed = app_.options().seed;
+
+  SessionSummary s;
+  play(s);
+  countPlay(world, bot, s);
+  countServices(world, s);
   // Quit first: the score is saved on quit, and what is read below is what the next session
   // on this data folder starts from.
   app_.quit();
+  countStored(s);
+  return s;
+}
+
+void HeadlessSession::play(SessionSummary& s) {
+  engine::World& world = app_.world();
+  // A real HTTP fetch runs on the wall clock: simulated real time must not outrun it.
+  auto* remote = world.service<sdk::RemoteConfig>();
+  platform::RealTimePacer pacer([remote] { return remote && remote->requestInFlight(); });
+  const auto wallStart = std::chrono::steady_clock::now();
+  platform::HeadlessHost host(world, kFramesPerSecond);
+  const platform::HeadlessHost::Run run = host.play(
+      app_.options().seconds,
+      [this, &pacer](double frame) {
+        pacer.beforeFrame(frame);
+        app_.step(frame);
+      },
+      [this] { return app_.covered(); });
+  s.frames = run.frames;
+  s.covered_seconds = run.coveredSeconds;
+  s.wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  s.game_seconds = world.time().time;
+  s.scene = world.scenes().activeSceneName();
+}
+
+void HeadlessSession::countStored(SessionSummary& s) {
   if (auto* store = app_.store()) {
     s.maps_unlocked = store->getInt("UnlockedLevels", 1);
     s.cups = store->getInt("CUPS", 0);
@@ -103,7 +122,6 @@ SessionSummary HeadlessSession::run() {
     s.store_writes = store->persistent() ? store->writeCount() : 0;
   }
   if (auto* log = app_.eventLog()) s.event_log_lines = log->linesWritten();
-  return s;
 }
 
 bool HeadlessSession::writeJson(const SessionSummary& summary, const std::string& path,

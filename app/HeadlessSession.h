@@ -28,5 +28,10 @@ class HeadlessSession {
   static bool writeJson(const SessionSummary& summary, const std::string& path, std::string* error);
 
  private:
+  // The frames of the session; their count, time and wall time into `s`.
+  void play(SessionSummary& s);
+  // What the quit left in the store and the event log.
+  void countStored(SessionSummary& s);
+
   GameApp& app_;
 };
