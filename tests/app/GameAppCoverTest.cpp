@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/util/Json.h"
 #include "engine/util/TextFile.h"
+#include "game/ads/mediation/AdmobVsMaxMediationManager.h"
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/mediation/MaxMediation.h"
 #include "game/ads/placements/AdsManager.h"
@@ -78,6 +79,10 @@ class CoveredApp : public ::testing::Test {
       for (auto& format : (*doc)["formats"])
         for (const char* key : {"fillRate", "baseFill"})
           if (format.contains(key)) format[key] = 1.0;
+      if (!rewardedFills_) {
+        (*doc)["formats"]["rewarded"]["fillRate"] = 0.0;
+        (*doc)["formats"]["rewarded"]["baseFill"] = 0.0;
+      }
       profiles[network] = *doc;
     }
     const fs::path profile = data_ / "ads.json";
@@ -89,6 +94,15 @@ class CoveredApp : public ::testing::Test {
     c.contentDir = content;
     c.dataDir = (data_ / "game").string();
     c.adsProfile = profile.string();
+    if (mediationMode_ != 1) {
+      std::string text;
+      ASSERT_TRUE(engine::readTextFile(content + "/remote/remote_values.json", text));
+      auto remote = engine::json::parse(text);
+      ASSERT_TRUE(remote && remote->contains("my_mediation"));
+      (*remote)["my_mediation"]["typeMediation"] = mediationMode_;
+      c.remoteConfig = (data_ / "remote.json").string();
+      std::ofstream(c.remoteConfig) << remote->dump();
+    }
     app_ = std::make_unique<GameApp>(c);
     std::string error;
     ASSERT_TRUE(app_->init(&error, forPerson_)) << error;
@@ -115,8 +129,12 @@ class CoveredApp : public ::testing::Test {
 
   bool openAdReady() {
     auto* max = world().service<sdk::MaxSdk>();
-    return max && AdsControl::Instance && AdsControl::Instance->maxMediation &&
-           max->isAppOpenAdReady(AdsControl::Instance->maxMediation->idOpenAds);
+    const AdsControl* ads = AdsControl::Instance;
+    if (!max || !ads) return false;
+    if (mediationMode_ == 0)
+      return ads->admobVsMaxMediationManager &&
+             max->isAppOpenAdReady(ads->admobVsMaxMediationManager->idOpenAds);
+    return ads->maxMediation && max->isAppOpenAdReady(ads->maxMediation->idOpenAds);
   }
 
   // Steps until the game scene is up, nothing is on screen and every format is ready.
@@ -152,7 +170,9 @@ class CoveredApp : public ::testing::Test {
   fs::path data_;
   std::unique_ptr<GameApp> app_;
   AppEvents* events_ = nullptr;
-  bool forPerson_ = false;  // ads as screens a person closes, set before SetUp
+  bool forPerson_ = false;     // ads as screens a person closes, set before SetUp
+  int mediationMode_ = 1;      // the shipped remote values, in this mode; set before SetUp
+  bool rewardedFills_ = true;  // false: no network ever fills a rewarded ad; set before SetUp
   sdk::AdPresenter* screens_ = nullptr;
   sdk::HeadlessAdPresenter* presenter_ = nullptr;  // null for a person
 };
@@ -353,6 +373,46 @@ TEST_F(CoveredApp, ABannerDoesNotPauseTheGame) {
   EXPECT_FALSE(app_->covered());
   EXPECT_TRUE(events_->heard.empty());
   EXPECT_NEAR(gameTime() - game, 2, 2 * kFrame);
+}
+
+class CoveredAppModeZeroWithoutRewarded : public CoveredApp {
+ protected:
+  CoveredAppModeZeroWithoutRewarded() {
+    mediationMode_ = 0;
+    rewardedFills_ = false;
+  }
+};
+
+// Mode 0 with no rewarded ad to be had shows an interstitial in place of one, and leaves the
+// controller's isShowingAds clear meanwhile; the return from it is still the return from an
+// ad's own screen and brings no app-open ad. A return from another app afterwards does.
+TEST_F(CoveredAppModeZeroWithoutRewarded, AnInterstitialInPlaceOfARewardedAdBringsNoAppOpenAd) {
+  ASSERT_EQ(RemoteConfigController::instance->isShowOA, 1);
+  AdsControl& ads = *AdsControl::Instance;
+  ASSERT_FALSE(ads.admobVsMaxMediationManager->CheckRewardReady());
+  const std::size_t before = adsPresented();
+  int rewards = 0;
+  ads.ShowReward([&] { ++rewards; });
+  ASSERT_TRUE(presenter_->presenting());
+  ASSERT_EQ(presenter_->presented().back().format, "interstitial");
+  EXPECT_FALSE(ads.isShowingAds) << "this show leaves the flag clear";
+  app_->step(kFrame);
+  EXPECT_EQ(events_->facadeSawAnAd, std::vector<bool>{true});
+  stepWhileAdUp();
+  app_->step(kFrame);
+  stepFor(3);
+  EXPECT_EQ(events_->heard, (Heard{"blur", "pause", "resume", "focus"}));
+  EXPECT_EQ(adsPresented(), before + 1) << "no app-open ad after an ad's own screen";
+  EXPECT_EQ(rewards, 1) << "the interstitial's close earns the reward";
+
+  ASSERT_TRUE(openAdReady());
+  app_->focus(false);
+  app_->pause(true);
+  stepFor(1);
+  app_->pause(false);
+  app_->focus(true);
+  ASSERT_EQ(adsPresented(), before + 2);
+  EXPECT_EQ(presenter_->presented().back().format, "appopen");
 }
 
 class CoveredAppForPerson : public CoveredApp {

@@ -262,6 +262,7 @@ void AdmobVsMaxMediationManager::SetUpInterstitial() {
                                  std::string(sdk::maxErrorCodeName(error.code)));
               AdsControl* control = AdsControl::Instance;
               if (control) control->isShowingAds = false;
+              unflaggedAdUp_ = false;
               LoadInterstitial();
               if (control) {
                 control->SetActiveBlockShowFAAds(false);
@@ -273,6 +274,7 @@ void AdmobVsMaxMediationManager::SetUpInterstitial() {
     AdsControl* control = AdsControl::Instance;
     if (control && isShowingFALikeRW) control->isGetReward = true;
     if (control) control->isShowingAds = false;
+    unflaggedAdUp_ = false;
     LoadInterstitial();
     if (control) {
       control->SetActiveBlockShowFAAds(false);
@@ -349,6 +351,7 @@ void AdmobVsMaxMediationManager::RegisterInterstitialEvents(sdk::AdmobInterstiti
     AdsControl* control = AdsControl::Instance;
     if (control && isShowingFALikeRW) control->isGetReward = true;
     if (control) control->isShowingAds = false;
+    unflaggedAdUp_ = false;
     startRoutine(CalLoadInter());
     if (control) {
       control->SetActiveBlockShowFAAds(false);
@@ -360,6 +363,7 @@ void AdmobVsMaxMediationManager::RegisterInterstitialEvents(sdk::AdmobInterstiti
                         error.toString());
     AdsControl* control = AdsControl::Instance;
     if (control) control->isShowingAds = false;
+    unflaggedAdUp_ = false;
     startRoutine(CalLoadInter());
     if (control) {
       control->SetActiveBlockShowFAAds(false);
@@ -581,6 +585,7 @@ void AdmobVsMaxMediationManager::ShowRewarded() {
     return;
   }
   if (i == Source::None) return;
+  unflaggedAdUp_ = true;
   showInterstitial();
   if (maxFA && admobFA && i == Source::Max)
     FirebaseEvent::LogRwADsCount(world());
@@ -681,12 +686,14 @@ void AdmobVsMaxMediationManager::RegisterAppOpenEvents(sdk::AdmobAppOpenAd& ad) 
   ad.onAdFullScreenContentClosed.subscribe(OnMain([this] {
     world().log().info("App open ad full screen content closed.");
     if (AdsControl::Instance) AdsControl::Instance->isShowingAds = false;
+    unflaggedAdUp_ = false;
     LoadOpenAds();
   }));
   ad.onAdFullScreenContentFailed.subscribe(OnMain([this](sdk::AdmobAdError error) {
     world().log().error("App open ad failed to open full screen content with error : " +
                         error.toString());
     if (AdsControl::Instance) AdsControl::Instance->isShowingAds = false;
+    unflaggedAdUp_ = false;
     LoadOpenAds();
   }));
 }
@@ -700,7 +707,10 @@ void AdmobVsMaxMediationManager::ShowOpenAdIfReady() {
   if (!control || control->isShowingAds) return;
   if (typeOpenAd != 0) {
     // The AdMob app-open ad does not mark itself as on screen.
-    if (IsAdAvailableIpenAdAdmob()) appOpenAdAdmob->show();
+    if (IsAdAvailableIpenAdAdmob()) {
+      unflaggedAdUp_ = true;
+      appOpenAdAdmob->show();
+    }
     return;
   }
   sdk::MaxSdk* sdk = max();

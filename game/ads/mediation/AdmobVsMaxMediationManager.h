@@ -131,7 +131,13 @@ class AdmobVsMaxMediationManager : public engine::Component {
   // The rewarded ad is worth less than this share of the interstitial: refresh it.
   static constexpr float K = 0.9f;
 
+  // A full-screen ad is on screen that leaves the controller's isShowingAds clear: an
+  // interstitial standing in for a rewarded ad when no rewarded ad was ready, or the AdMob
+  // app-open ad.
+  bool UnflaggedAdOnScreen() const { return unflaggedAdUp_; }
+
  private:
+  bool unflaggedAdUp_ = false;
   sdk::MaxSdk* max() const;
   sdk::AdmobSdk* admob() const;
   void StartMax();

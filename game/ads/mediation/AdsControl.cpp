@@ -281,6 +281,11 @@ void AdsControl::ShowOpenAds() {
   if ((mode == 1 || mode == 2) && maxMediation) maxMediation->ShowOpenAdIfReady();
 }
 
+bool AdsControl::FullScreenAdOnScreen() const {
+  return isShowingAds ||
+         (admobVsMaxMediationManager && admobVsMaxMediationManager->UnflaggedAdOnScreen());
+}
+
 // ---- shared helpers --------------------------------------------------------------------------
 
 void AdsControl::SetActiveBlockShowFAAds(bool v) {

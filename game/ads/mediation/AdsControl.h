@@ -88,6 +88,9 @@ class AdsControl : public engine::Component {
   // Shows the banner on the first frame a manager has one (the CallBanner routine).
   void ShowBannerFirstGame();
   void ShowOpenAds();
+  // A full-screen ad is on screen: isShowingAds, or one of the mode-0 shows that leave it
+  // clear (an interstitial in place of a rewarded ad, the AdMob app-open ad).
+  bool FullScreenAdOnScreen() const;
 
   // Sets the overlay's active state to `v` when it exists and differs.
   void SetActiveBlockShowFAAds(bool v);

@@ -130,8 +130,10 @@ bool AdsManager::IsShowBreak() {
 
 void AdsManager::onApplicationPause(bool paused) {
   if (paused) {
+    // Not the controller's flag alone: mode 0 leaves it clear for some of its shows, and the
+    // return from those is the return from an ad's screen too.
     AdsControl* ads = control();
-    isShowingAds = ads && ads->isShowingAds;
+    isShowingAds = ads && ads->FullScreenAdOnScreen();
     return;
   }
   if (isShowingAds) return;

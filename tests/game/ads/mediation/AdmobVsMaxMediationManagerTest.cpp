@@ -230,6 +230,8 @@ TEST(AdmobVsMaxMediationManager, RewardedRequestsRaceTheRewardedAdsAgainstTheInt
       EXPECT_EQ(m._rewardedAd, nullptr);
     }
     EXPECT_EQ(t.ads.control->isShowingAds, c.showingAds);
+    EXPECT_EQ(t.ads.control->FullScreenAdOnScreen(), c.shown != "nothing")
+        << "an ad on screen is known as such, flag or not";
     EXPECT_EQ(m.isShowingFALikeRW, c.shown.ends_with("interstitial"));
   }
 }
@@ -253,6 +255,7 @@ TEST(AdmobVsMaxMediationManager, AnInterstitialInPlaceOfARewardedAdGrantsTheRewa
     t.run(4);
     EXPECT_EQ(rewards, 1);
     EXPECT_FALSE(t.ads.blockShowAds->activeSelf());
+    EXPECT_FALSE(t.ads.control->FullScreenAdOnScreen());
     // A plain interstitial afterwards clears the marker and grants nothing.
     t.run(2);
     t.ads.control->rwAction = [&] { ++rewards; };
@@ -298,8 +301,10 @@ TEST(AdmobVsMaxMediationManager, AppOpenComesFromTheNetworkTypeOpenAdsNames) {
     EXPECT_EQ(shownText(t), c.shown);
     // The AdMob app-open ad does not mark itself as on screen.
     EXPECT_EQ(t.ads.control->isShowingAds, c.typeOpenAds == 0);
+    EXPECT_EQ(t.ads.control->FullScreenAdOnScreen(), c.shown != "nothing");
     t.run(4);
     EXPECT_FALSE(t.ads.control->isShowingAds);
+    EXPECT_FALSE(t.ads.control->FullScreenAdOnScreen());
   }
 }
 
