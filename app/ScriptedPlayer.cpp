@@ -65,9 +65,9 @@ constexpr double kJumpHold = 0.15;          // the jump button is held this long
 constexpr float kFallDeathHeight = -19.0f;  // a death below this is a fall off the map
 constexpr float kWaveClearance = 1.5f;      // the wave counts as passed this far beyond the player
 constexpr double kRewardedWait = 6.0;       // real seconds to wait for a rewarded unlock
-// The unlock screen comes after every finish; a player short of cups watches an ad to skip
-// the grind now and then, not at most of them.
-constexpr float kRewardedUnlockChance = 0.1f;
+// The unlock screen comes after every finish, about every 20 seconds; a player short of cups
+// watches an ad to skip the grind now and then, not every few minutes.
+constexpr float kRewardedUnlockChance = 1.0f / 30.0f;
 constexpr double kScreenStuck = 10.0;    // real seconds an answered screen may stay up
 constexpr float kGoBackChance = 0.15f;   // chance to walk back through the previous portal
 constexpr double kGoBackPause = 150.0;   // game seconds between two walks back

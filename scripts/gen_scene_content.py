@@ -66,22 +66,26 @@ def volume(name, cx, cy, cz, sx, sy, sz):
 def level_data():
   add_popint = [1, 2, 4, 7, 12, 20, 32, 50, 80, 125]
   add_cup = [1, 1, 2, 2, 3, 3, 4, 4, 5, 5]
-  wave_sequence = [16, 16, 15, 15, 14, 14, 13, 13, 12, 12]
+  # Cups held to unlock each map. A finish pays 1 to 5 and the unlock screen after it offers a
+  # rewarded unlock: with the scripted player taking one offer in thirty, the median player
+  # reaches map 5 after about a quarter hour and map 10 after about an hour (docs/simulate.md).
+  unlock_cup = [0, 5, 16, 38, 80, 240, 420, 630, 900, 1200]
+  # Points beyond the previous map's mark per unit of extra speed: from map 3 on far more than
+  # ten seconds of running, so the speed button does not take the runner to full speed at once.
+  reach_point = [10, 20, 800, 1400, 2400, 200000, 320000, 500000, 800000, 1250000]
+  wave_sequence = [16, 16, 15, 15, 14, 12, 11, 11, 10, 10]
   wave_notice = [4, 4, 3.5, 3.5, 3, 3, 3, 3, 3, 3]
   out = []
   max_point = 0
-  unlock = 0
   for i in range(MAP_COUNT):
-    # About 150 s of running on a map reaches its mark; 10 s of running buys one unit of speed.
+    # About 150 s of running on a map reaches its mark.
     max_point += 150 * add_popint[i]
-    if i > 0:
-      unlock += 2 * add_cup[i - 1]  # two finishes of the map before
     out.append({
         "maxPoint": float(round(max_point, -1) if max_point > 1000 else max_point),
         "addPopint": float(add_popint[i]),
-        "reachPoint": float(10 * add_popint[i]),
+        "reachPoint": float(reach_point[i]),
         "addCup": add_cup[i],
-        "unlockCup": unlock,
+        "unlockCup": unlock_cup[i],
         "waveSequence": float(wave_sequence[i]),
         "waveNotice": float(wave_notice[i]),
     })
@@ -210,7 +214,7 @@ def make_map(i, rng, levels):
   m["signs"] = {
       "addCup": {"position": vec(END_X - 2, 6.5, 0), "yaw": 90.0, "height": 2.0,
                  "text": "+%d" % lv["addCup"]},
-      "unlockCup": {"position": vec(-4, 5, 11), "yaw": 90.0, "height": 1.2,
+      "unlockCup": {"position": vec(-4, 7, 9), "yaw": 90.0, "height": 1.2,
                     "text": "%d Wins Required" % lv["unlockCup"]},
       # Over the chain's portals, facing a player who turns back from the spawn.
       "nextPortal": {"position": vec(px, 5.5, -half_z), "yaw": -90.0, "height": 1.5,
