@@ -153,76 +153,153 @@ HistogramTops HistogramTopsOf(const Json& merged) {
           std::max(60.0, quantile(interstitialSpacings(merged), 0.98))};
 }
 
-Json AnalyseSimulation(const Json& merged, const std::string& name, HistogramTops tops) {
-  const Json& results = merged["results"];
-  const double seconds = merged.value("seconds", 1800.0);
-  const int minutes = std::max(1, static_cast<int>(std::ceil(seconds / 60)));
-  std::vector<double> revenue, ratios, spacing;
-  std::vector<double> perMinute(static_cast<std::size_t>(minutes), 0.0);
-  std::map<std::pair<std::string, std::string>, int> shows;
-  std::map<std::string, std::pair<double, double>> oracleByFormat;  // paid, attainable
+namespace {
+
+// What the sessions of a run add up to, gathered in one pass over them.
+struct RunTally {
   struct Fill {
     std::string network, format, unit;
     double floor = 0;
     long requests = 0, fills = 0;
   };
+  explicit RunTally(int minutes) : minutes(minutes), perMinute(minutes, 0.0) {}
+
+  int minutes;
+  std::vector<double> revenue, ratios, spacing;
+  std::vector<double> perMinute;
+  std::map<std::pair<std::string, std::string>, int> shows;
+  std::map<std::string, std::pair<double, double>> oracleByFormat;  // paid, attainable
   std::map<std::string, Fill> fills;
   std::vector<std::vector<double>> mapsAt;   // per sample slot, maps unlocked per session
   std::map<int, std::vector<double>> reach;  // map number -> game seconds per session
   double paidAll = 0, attainableAll = 0;
-  auto minuteOf = [&](double t) {
+
+  std::size_t minuteOf(double t) const {
     return static_cast<std::size_t>(std::clamp(static_cast<int>(t / 60), 0, minutes - 1));
-  };
-  for (const Json& r : results) {
-    revenue.push_back(r.value("revenue_usd", 0.0));
-    double paid = 0, attainable = 0, lastInterstitial = -1;
-    for (const Json& s : r["shows"]) {
-      if (!fullScreen(s)) continue;
-      const double t = s.value("t", 0.0);
-      const std::string format = s.value("format", "");
-      if (s.value("displayed", false)) {
-        perMinute[minuteOf(t)] += s.value("revenue", 0.0);
-        std::string where = s.value("placement", "");
-        ++shows[{where.empty() ? (format == "appopen" ? "app open" : "(none)") : where, format}];
-        if (format == "interstitial") {
-          if (lastInterstitial >= 0) spacing.push_back(t - lastInterstitial);
-          lastInterstitial = t;
-        }
+  }
+};
+
+// A session's full-screen shows and banners: revenue per minute, shows per placement, the
+// interstitials' spacing and what the oracle could have had.
+void tallyShows(const Json& r, RunTally& t) {
+  double paid = 0, attainable = 0, lastInterstitial = -1;
+  for (const Json& s : r["shows"]) {
+    if (!fullScreen(s)) continue;
+    const double at = s.value("t", 0.0);
+    const std::string format = s.value("format", "");
+    if (s.value("displayed", false)) {
+      t.perMinute[t.minuteOf(at)] += s.value("revenue", 0.0);
+      std::string where = s.value("placement", "");
+      ++t.shows[{where.empty() ? (format == "appopen" ? "app open" : "(none)") : where, format}];
+      if (format == "interstitial") {
+        if (lastInterstitial >= 0) t.spacing.push_back(at - lastInterstitial);
+        lastInterstitial = at;
       }
-      paid += s.value("revenue", 0.0);
-      attainable += s.value("best", 0.0);
-      oracleByFormat[format].first += s.value("revenue", 0.0);
-      oracleByFormat[format].second += s.value("best", 0.0);
     }
-    for (const Json& b : r["banners"])
-      perMinute[minuteOf(b[0].get<double>())] += b[1].get<double>();
-    paidAll += paid;
-    attainableAll += attainable;
-    if (attainable > 0) ratios.push_back(paid / attainable);
-    for (const Json& u : r["units"]) {
-      const std::string key =
-          u.value("network", "") + " " + u.value("format", "") + " " + u.value("unit", "");
-      Fill& f = fills[key];
-      f.network = u.value("network", "");
-      f.format = u.value("format", "");
-      f.unit = u.value("unit", "");
-      f.floor = u.value("floor", 0.0);
-      f.requests += u.value("requests", 0L);
-      f.fills += u.value("fills", 0L);
-    }
-    const Json& samples = r["progression"];
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      if (mapsAt.size() <= i) mapsAt.resize(i + 1);
-      mapsAt[i].push_back(samples[i][1].get<double>());
-    }
-    const Json& unlocks = r["unlocks"];
-    for (int map = 2; map <= 10; ++map)
-      reach[map].push_back(static_cast<std::size_t>(map - 2) < unlocks.size()
+    paid += s.value("revenue", 0.0);
+    attainable += s.value("best", 0.0);
+    t.oracleByFormat[format].first += s.value("revenue", 0.0);
+    t.oracleByFormat[format].second += s.value("best", 0.0);
+  }
+  for (const Json& b : r["banners"])
+    t.perMinute[t.minuteOf(b[0].get<double>())] += b[1].get<double>();
+  t.paidAll += paid;
+  t.attainableAll += attainable;
+  if (attainable > 0) t.ratios.push_back(paid / attainable);
+}
+
+// A session's requests and fills per ad unit.
+void tallyUnits(const Json& r, RunTally& t) {
+  for (const Json& u : r["units"]) {
+    const std::string key =
+        u.value("network", "") + " " + u.value("format", "") + " " + u.value("unit", "");
+    RunTally::Fill& f = t.fills[key];
+    f.network = u.value("network", "");
+    f.format = u.value("format", "");
+    f.unit = u.value("unit", "");
+    f.floor = u.value("floor", 0.0);
+    f.requests += u.value("requests", 0L);
+    f.fills += u.value("fills", 0L);
+  }
+}
+
+// A session's maps unlocked over time, and when it reached maps 2 to 10 (never: infinity).
+void tallyProgress(const Json& r, RunTally& t) {
+  const Json& samples = r["progression"];
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (t.mapsAt.size() <= i) t.mapsAt.resize(i + 1);
+    t.mapsAt[i].push_back(samples[i][1].get<double>());
+  }
+  const Json& unlocks = r["unlocks"];
+  for (int map = 2; map <= 10; ++map)
+    t.reach[map].push_back(static_cast<std::size_t>(map - 2) < unlocks.size()
                                ? unlocks[static_cast<std::size_t>(map - 2)].get<double>()
                                : INFINITY);
+}
+
+Json fillRows(const RunTally& t) {
+  Json rows = Json::array();
+  for (const auto& [key, f] : t.fills) {
+    char label[200];
+    std::snprintf(label, sizeof label, "%s %s %s (floor $%.2f)", f.network.c_str(),
+                  f.format.c_str(), f.unit.c_str(), f.floor);
+    rows.push_back({{"label", label},
+                    {"network", f.network},
+                    {"format", f.format},
+                    {"unit", f.unit},
+                    {"floor", f.floor},
+                    {"requests", f.requests},
+                    {"fills", f.fills},
+                    {"rate", f.requests ? static_cast<double>(f.fills) / f.requests : 0.0}});
+  }
+  return rows;
+}
+
+Json oracleJson(const RunTally& t, double n) {
+  Json byFormat = Json::object();
+  for (const auto& [format, pa] : t.oracleByFormat)
+    byFormat[format] = pa.second > 0 ? pa.first / pa.second : 0.0;
+  return {{"ratio", t.attainableAll > 0 ? t.paidAll / t.attainableAll : 0.0},
+          {"paid", t.paidAll / n},
+          {"attainable", t.attainableAll / n},
+          {"by_format", byFormat},
+          {"sessions", statsJson(stats(t.ratios))},
+          {"session_hist", histogram(t.ratios, 0, 1.0001, 20)}};
+}
+
+// Maps unlocked over time (median and quartiles; samples 30 s apart) and the median minutes to
+// reach each map.
+void writeProgress(const RunTally& t, Json& a) {
+  Json med = Json::array(), p25 = Json::array(), p75 = Json::array();
+  for (std::size_t i = 0; i < t.mapsAt.size(); ++i) {
+    const double minute = static_cast<double>(i) * 30 / 60;
+    med.push_back({minute, quantile(t.mapsAt[i], 0.5)});
+    p25.push_back({minute, quantile(t.mapsAt[i], 0.25)});
+    p75.push_back({minute, quantile(t.mapsAt[i], 0.75)});
+  }
+  a["progression"] = {{"median", med}, {"p25", p25}, {"p75", p75}};
+  Json reachJson = Json::object();
+  for (const auto& [map, times] : t.reach) {
+    const double m = quantile(times, 0.5);
+    reachJson[std::to_string(map)] = std::isfinite(m) ? Json(m / 60) : Json(nullptr);
+  }
+  a["median_minutes_to_map"] = reachJson;
+}
+
+}  // namespace
+
+Json AnalyseSimulation(const Json& merged, const std::string& name, HistogramTops tops) {
+  const Json& results = merged["results"];
+  const double seconds = merged.value("seconds", 1800.0);
+  RunTally t(std::max(1, static_cast<int>(std::ceil(seconds / 60))));
+  for (const Json& r : results) {
+    t.revenue.push_back(r.value("revenue_usd", 0.0));
+    tallyShows(r, t);
+    tallyUnits(r, t);
+    tallyProgress(r, t);
   }
   const double n = std::max<double>(1, static_cast<double>(results.size()));
-  const Stats rs = stats(revenue);
+  const Stats rs = stats(t.revenue);
   const double perHour = 3600 / seconds;
 
   Json a;
@@ -233,61 +310,26 @@ Json AnalyseSimulation(const Json& merged, const std::string& name, HistogramTop
   a["missing"] = merged.value("missing", Json::array());
   a["seconds"] = seconds;
   a["revenue"] = statsJson(rs);
-  a["revenue"]["median"] = quantile(revenue, 0.5);
+  a["revenue"]["median"] = quantile(t.revenue, 0.5);
   a["revenue_per_hour"] = {{"mean", rs.mean * perHour}, {"ci", {rs.lo * perHour, rs.hi * perHour}}};
   const HistogramTops own = HistogramTopsOf(merged);
   if (!(tops.revenue > 0)) tops.revenue = own.revenue;
   if (!(tops.spacing > 0)) tops.spacing = own.spacing;
-  a["revenue_hist"] = histogram(revenue, 0, tops.revenue, 20);
+  a["revenue_hist"] = histogram(t.revenue, 0, tops.revenue, 20);
   Json minutesJson = Json::array();
-  for (int m = 0; m < minutes; ++m)
-    minutesJson.push_back({m + 0.5, perMinute[static_cast<std::size_t>(m)] / n});
+  for (int m = 0; m < t.minutes; ++m)
+    minutesJson.push_back({m + 0.5, t.perMinute[static_cast<std::size_t>(m)] / n});
   a["revenue_per_minute"] = minutesJson;
   Json showRows = Json::array();
-  for (const auto& [key, count] : shows)
+  for (const auto& [key, count] : t.shows)
     showRows.push_back(
         {{"placement", key.first}, {"format", key.second}, {"per_session", count / n}});
   a["shows"] = showRows;
-  Json fillRows = Json::array();
-  for (const auto& [key, f] : fills) {
-    char label[200];
-    std::snprintf(label, sizeof label, "%s %s %s (floor $%.2f)", f.network.c_str(),
-                  f.format.c_str(), f.unit.c_str(), f.floor);
-    fillRows.push_back({{"label", label},
-                        {"network", f.network},
-                        {"format", f.format},
-                        {"unit", f.unit},
-                        {"floor", f.floor},
-                        {"requests", f.requests},
-                        {"fills", f.fills},
-                        {"rate", f.requests ? static_cast<double>(f.fills) / f.requests : 0.0}});
-  }
-  a["fill"] = fillRows;
-  a["spacing_hist"] = histogram(spacing, 0, tops.spacing, 20);
-  a["spacing_median"] = quantile(spacing, 0.5);
-  Json byFormat = Json::object();
-  for (const auto& [format, pa] : oracleByFormat)
-    byFormat[format] = pa.second > 0 ? pa.first / pa.second : 0.0;
-  a["oracle"] = {{"ratio", attainableAll > 0 ? paidAll / attainableAll : 0.0},
-                 {"paid", paidAll / n},
-                 {"attainable", attainableAll / n},
-                 {"by_format", byFormat},
-                 {"sessions", statsJson(stats(ratios))},
-                 {"session_hist", histogram(ratios, 0, 1.0001, 20)}};
-  Json med = Json::array(), p25 = Json::array(), p75 = Json::array();
-  for (std::size_t i = 0; i < mapsAt.size(); ++i) {
-    const double minute = static_cast<double>(i) * 30 / 60;
-    med.push_back({minute, quantile(mapsAt[i], 0.5)});
-    p25.push_back({minute, quantile(mapsAt[i], 0.25)});
-    p75.push_back({minute, quantile(mapsAt[i], 0.75)});
-  }
-  a["progression"] = {{"median", med}, {"p25", p25}, {"p75", p75}};
-  Json reachJson = Json::object();
-  for (const auto& [map, times] : reach) {
-    const double m = quantile(times, 0.5);
-    reachJson[std::to_string(map)] = std::isfinite(m) ? Json(m / 60) : Json(nullptr);
-  }
-  a["median_minutes_to_map"] = reachJson;
+  a["fill"] = fillRows(t);
+  a["spacing_hist"] = histogram(t.spacing, 0, tops.spacing, 20);
+  a["spacing_median"] = quantile(t.spacing, 0.5);
+  a["oracle"] = oracleJson(t, n);
+  writeProgress(t, a);
   return a;
 }
 
