@@ -7,6 +7,7 @@
 #include "game/ads/mediation/AdmobBanner.h"
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/mediation/FirebaseEvent.h"
+#include "game/ads/mediation/FullScreenEnd_internal.h"
 #include "sdk/ads/AdmobSdk.h"
 #include "sdk/ads/MaxSdk.h"
 
@@ -239,51 +240,205 @@ bool AdmobVsMaxMediationManager::CheckRewardReady() {
   return MaxRewardedReady() || AdmobRewardedReady();
 }
 
-// ---- interstitials ---------------------------------------------------------------------------
+// ---- interstitials and rewarded ads --------------------------------------------------------
 
-void AdmobVsMaxMediationManager::SetUpInterstitial() {
-  sdk::MaxSdk& sdk = *max();
-  auto& e = sdk.interstitial;
-  Subscribe(e.onAdLoaded, [this](const std::string&, const sdk::MaxAdInfo& info) {
-    interstitialRetryAttempt = 0;
-    faValueMax = info.revenue;
-    LoadInterstitialAdAdmob(faValueMax, false);
+struct AdmobVsMaxMediationManager::Format {
+  using M = AdmobVsMaxMediationManager;
+  // Interstitials hand over to AdsControl's follow-up action when they end, and one closed
+  // while standing in for a rewarded ad grants the reward.
+  bool interstitial;
+  const char* maxName;          // MAX's log lines: "<name> dismissed"...
+  bool maxTellsAll;             // MAX's loads, displays and clicks logged too
+  const char* admobName;        // AdMob's log lines: "<name> was clicked."...
+  const char* admobLoading;     // logged as an AdMob load starts, or null
+  const char* admobLoadFailed;  // logged before the error of an AdMob load
+  const char* adFormat;         // the format of AdMob's impression events
+  const char* retryName;        // the name the retry of a MAX load is called by
+  int M::*retryAttempt;
+  double M::*maxValue;
+  double M::*admobValue;
+  bool M::*loadingAdmob;
+  const std::vector<StructID> M::*floors;
+  const std::optional<StructID> M::*benchmark;
+  bool (M::*admobReady)() const;
+  void (M::*loadMax)();
+  void (M::*loadAdmob)(double, bool);
+  void (M::*destroyAdmob)();
+};
+
+const AdmobVsMaxMediationManager::Format AdmobVsMaxMediationManager::kInterstitial = {
+    true,
+    "Interstitial",
+    false,
+    "Interstitial ad",
+    nullptr,
+    "interstitial ad failed to load an ad with error : ",
+    "interstitial",
+    "LoadInterstitial",
+    &AdmobVsMaxMediationManager::interstitialRetryAttempt,
+    &AdmobVsMaxMediationManager::faValueMax,
+    &AdmobVsMaxMediationManager::valueFAAdmob,
+    &AdmobVsMaxMediationManager::isLoadingFAAdmob,
+    &AdmobVsMaxMediationManager::listManualIDFA,
+    &AdmobVsMaxMediationManager::benchmarkFA,
+    &AdmobVsMaxMediationManager::AdmobInterstitialReady,
+    &AdmobVsMaxMediationManager::LoadInterstitial,
+    &AdmobVsMaxMediationManager::LoadInterstitialAdAdmob,
+    &AdmobVsMaxMediationManager::DestroyFAAdmob,
+};
+
+const AdmobVsMaxMediationManager::Format AdmobVsMaxMediationManager::kRewarded = {
+    false,
+    "Rewarded ad",
+    true,
+    "Rewarded ad",
+    "Loading the rewarded ad.",
+    "Rewarded ad failed to load an ad with error : ",
+    "rewarded",
+    "LoadRewardedAd",
+    &AdmobVsMaxMediationManager::rewardedRetryAttempt,
+    &AdmobVsMaxMediationManager::rwValueMax,
+    &AdmobVsMaxMediationManager::valueRWAdmob,
+    &AdmobVsMaxMediationManager::isLoadingRWAdmob,
+    &AdmobVsMaxMediationManager::listManualIDRW,
+    &AdmobVsMaxMediationManager::benchmarkRW,
+    &AdmobVsMaxMediationManager::AdmobRewardedReady,
+    &AdmobVsMaxMediationManager::LoadRewardedAd,
+    &AdmobVsMaxMediationManager::LoadRewardedAdMob,
+    &AdmobVsMaxMediationManager::DestroyRWAdmob,
+};
+
+template <class Events>
+void AdmobVsMaxMediationManager::SetUpFullScreen(Events& e, const Format& f) {
+  const Format* fp = &f;
+  Subscribe(e.onAdLoaded, [this, fp](const std::string&, const sdk::MaxAdInfo& info) {
+    if (fp->maxTellsAll) world().log().info(std::string(fp->maxName) + " loaded");
+    this->*fp->retryAttempt = 0;
+    this->*fp->maxValue = info.revenue;
+    (this->*fp->loadAdmob)(this->*fp->maxValue, false);
   });
-  Subscribe(e.onAdLoadFailed, [this](const std::string&, const sdk::MaxErrorInfo& error) {
-    ++interstitialRetryAttempt;
-    world().log().info("Interstitial failed to load with error code: " +
+  Subscribe(e.onAdLoadFailed, [this, fp](const std::string&, const sdk::MaxErrorInfo& error) {
+    ++(this->*fp->retryAttempt);
+    world().log().info(std::string(fp->maxName) + " failed to load with error code: " +
                        std::string(sdk::maxErrorCodeName(error.code)));
-    RetryLater("LoadInterstitial", interstitialRetryAttempt,
-               &AdmobVsMaxMediationManager::LoadInterstitial);
+    RetryLater(fp->retryName, this->*fp->retryAttempt, fp->loadMax);
   });
-  Subscribe(e.onAdDisplayFailed,
-            [this](const std::string&, const sdk::MaxErrorInfo& error, const sdk::MaxAdInfo&) {
-              world().log().info("Interstitial failed to display with error code: " +
-                                 std::string(sdk::maxErrorCodeName(error.code)));
-              AdsControl* control = AdsControl::Instance;
-              if (control) control->isShowingAds = false;
-              unflaggedAdUp_ = false;
-              LoadInterstitial();
-              if (control) {
-                control->SetActiveBlockShowFAAds(false);
-                control->CallActionFA();
-              }
-            });
-  Subscribe(e.onAdHidden, [this](const std::string&, const sdk::MaxAdInfo&) {
-    world().log().info("Interstitial dismissed");
+  Subscribe(e.onAdDisplayFailed, [this, fp](const std::string&, const sdk::MaxErrorInfo& error,
+                                            const sdk::MaxAdInfo&) {
+    world().log().info(std::string(fp->maxName) + " failed to display with error code: " +
+                       std::string(sdk::maxErrorCodeName(error.code)));
+    if (fp->interstitial) unflaggedAdUp_ = false;
+    mediation_detail::endFullScreen(fp->interstitial, [this, fp] { (this->*fp->loadMax)(); });
+  });
+  Subscribe(e.onAdDisplayed, [this, fp](const std::string&, const sdk::MaxAdInfo&) {
+    if (fp->maxTellsAll) world().log().info(std::string(fp->maxName) + " displayed");
+  });
+  if (f.maxTellsAll)
+    Subscribe(e.onAdClicked, [this, fp](const std::string&, const sdk::MaxAdInfo&) {
+      world().log().info(std::string(fp->maxName) + " clicked");
+    });
+  Subscribe(e.onAdHidden, [this, fp](const std::string&, const sdk::MaxAdInfo&) {
+    world().log().info(std::string(fp->maxName) + " dismissed");
     AdsControl* control = AdsControl::Instance;
-    if (control && isShowingFALikeRW) control->isGetReward = true;
-    if (control) control->isShowingAds = false;
-    unflaggedAdUp_ = false;
-    LoadInterstitial();
-    if (control) {
-      control->SetActiveBlockShowFAAds(false);
-      control->CallActionFA();
-    }
+    if (fp->interstitial && control && isShowingFALikeRW) control->isGetReward = true;
+    if (fp->interstitial) unflaggedAdUp_ = false;
+    mediation_detail::endFullScreen(fp->interstitial, [this, fp] { (this->*fp->loadMax)(); });
   });
   Subscribe(e.onAdRevenuePaid,
             [this](const std::string&, const sdk::MaxAdInfo& info) { ReportMax(info); });
-  Subscribe(e.onAdDisplayed, [](const std::string&, const sdk::MaxAdInfo&) {});
+}
+
+std::string AdmobVsMaxMediationManager::PickAdmobUnit(const Format& f, double curV,
+                                                      bool withBenchmark) {
+  if (!isInit || this->*f.loadingAdmob || (this->*f.admobReady)()) return {};
+  const double target = curV * 1000 + valueAdd;
+  const std::optional<StructID>& benchmark = this->*f.benchmark;
+  if (withBenchmark && benchmarkCovers(benchmark, target)) {
+    this->*f.admobValue = benchmark->value;
+    return benchmark->id;
+  }
+  const StructID* pick = walk(this->*f.floors, target);
+  if (!pick) return {};
+  this->*f.admobValue = pick->value;
+  return pick->id;
+}
+
+template <class Ad, class Load>
+void AdmobVsMaxMediationManager::LoadAdmob(const Format& f, double v, bool withBenchmark,
+                                           std::shared_ptr<Ad>& slot, Load load) {
+  if (!isInit || this->*f.loadingAdmob) return;
+  const std::string id = PickAdmobUnit(f, v, withBenchmark);
+  sdk::AdmobSdk* sdk = admob();
+  if (id.empty() || !sdk) return;
+  this->*f.loadingAdmob = true;
+  (this->*f.destroyAdmob)();
+  if (f.admobLoading) world().log().info(f.admobLoading);
+  const Format* fp = &f;
+  std::shared_ptr<Ad>* to = &slot;
+  auto done =
+      OnMain([this, fp, to](std::shared_ptr<Ad> ad, std::optional<sdk::AdmobAdError> error) {
+        this->*fp->loadingAdmob = false;
+        if (!ad || error) {
+          world().log().error(fp->admobLoadFailed + errorText(error));
+          return;
+        }
+        world().log().info(std::string(fp->admobName) +
+                           " loaded with response : " + ad->getResponseInfo().toString());
+        *to = ad;
+        RegisterFullScreenEvents(*ad, *fp);
+      });
+  load(*sdk, id, done);
+}
+
+template <class Ad>
+void AdmobVsMaxMediationManager::RegisterFullScreenEvents(Ad& ad, const Format& f) {
+  const Format* fp = &f;
+  const std::string name = f.admobName;
+  ad.onAdPaid.subscribe(OnMain([this, fp](sdk::AdmobAdValue value) {
+    FirebaseEvent::LogEventAdsImpresstion(
+        world(), AdRevenueSourceAdjust::admob_sdk, "", "", fp->adFormat,
+        static_cast<double>(value.value) / 1000000.0, "admob_sdk");
+  }));
+  ad.onAdImpressionRecorded.subscribe(
+      OnMain([this, name] { world().log().info(name + " recorded an impression."); }));
+  ad.onAdClicked.subscribe(OnMain([this, name] { world().log().info(name + " was clicked."); }));
+  ad.onAdFullScreenContentOpened.subscribe(
+      OnMain([this, name] { world().log().info(name + " full screen content opened."); }));
+  ad.onAdFullScreenContentClosed.subscribe(OnMain([this, fp, name] {
+    world().log().info(name + " full screen content closed.");
+    EndAdmobFullScreen(*fp, true);
+  }));
+  ad.onAdFullScreenContentFailed.subscribe(OnMain([this, fp, name](sdk::AdmobAdError error) {
+    world().log().error(name +
+                        " failed to open full screen content with error : " + error.toString());
+    EndAdmobFullScreen(*fp, false);
+  }));
+}
+
+void AdmobVsMaxMediationManager::EndAdmobFullScreen(const Format& f, bool closed) {
+  AdsControl* control = AdsControl::Instance;
+  if (closed && f.interstitial && control && isShowingFALikeRW) control->isGetReward = true;
+  if (f.interstitial) unflaggedAdUp_ = false;
+  const Format* fp = &f;
+  mediation_detail::endFullScreen(f.interstitial, [this, fp] { startRoutine(CalLoad(fp)); });
+}
+
+// Reload after an AdMob ad was used: 0.3 s, destroy, 0.1 s (real time), then load at the last
+// floor plus valueAdd.
+engine::Routine AdmobVsMaxMediationManager::CalLoad(const Format* f) {
+  if (!isInit || this->*f->loadingAdmob) co_return;
+  this->*f->loadingAdmob = true;
+  co_await engine::waitRealSeconds(0.3);
+  (this->*f->destroyAdmob)();
+  co_await engine::waitRealSeconds(0.1);
+  this->*f->loadingAdmob = false;
+  (this->*f->loadAdmob)(this->*f->admobValue / 1000, true);
+}
+
+// ---- interstitials ---------------------------------------------------------------------------
+
+void AdmobVsMaxMediationManager::SetUpInterstitial() {
+  SetUpFullScreen(max()->interstitial, kInterstitial);
   LoadInterstitial();
 }
 
@@ -292,94 +447,22 @@ void AdmobVsMaxMediationManager::LoadInterstitial() {
 }
 
 std::string AdmobVsMaxMediationManager::GetIDFA(double curV) {
-  if (!isInit || isLoadingFAAdmob || AdmobInterstitialReady()) return {};
-  const double target = curV * 1000 + valueAdd;
-  const StructID* pick = walk(listManualIDFA, target);
-  if (!pick) return {};
-  valueFAAdmob = pick->value;
-  return pick->id;
+  return PickAdmobUnit(kInterstitial, curV, false);
 }
 
 std::string AdmobVsMaxMediationManager::GetIDFAWithBenchmark(double curV) {
-  if (!isInit || isLoadingFAAdmob || AdmobInterstitialReady()) return {};
-  const double target = curV * 1000 + valueAdd;
-  if (benchmarkCovers(benchmarkFA, target)) {
-    valueFAAdmob = benchmarkFA->value;
-    return benchmarkFA->id;
-  }
-  const StructID* pick = walk(listManualIDFA, target);
-  if (!pick) return {};
-  valueFAAdmob = pick->value;
-  return pick->id;
+  return PickAdmobUnit(kInterstitial, curV, true);
 }
 
 void AdmobVsMaxMediationManager::LoadInterstitialAdAdmob(double v, bool withBenchmark) {
-  if (!isInit || isLoadingFAAdmob) return;
-  const std::string id = withBenchmark ? GetIDFAWithBenchmark(v) : GetIDFA(v);
-  sdk::AdmobSdk* sdk = admob();
-  if (id.empty() || !sdk) return;
-  isLoadingFAAdmob = true;
-  DestroyFAAdmob();
-  using Ad = std::shared_ptr<sdk::AdmobInterstitialAd>;
-  auto done = OnMain([this](Ad ad, std::optional<sdk::AdmobAdError> error) {
-    isLoadingFAAdmob = false;
-    if (!ad || error) {
-      world().log().error("interstitial ad failed to load an ad with error : " + errorText(error));
-      return;
-    }
-    world().log().info("Interstitial ad loaded with response : " +
-                       ad->getResponseInfo().toString());
-    interstitialAd = ad;
-    RegisterInterstitialEvents(*ad);
-  });
-  sdk->loadInterstitialAd(id, sdk::AdmobRequest{}, done);
-}
-
-void AdmobVsMaxMediationManager::RegisterInterstitialEvents(sdk::AdmobInterstitialAd& ad) {
-  ad.onAdPaid.subscribe(OnMain([this](sdk::AdmobAdValue value) {
-    FirebaseEvent::LogEventAdsImpresstion(
-        world(), AdRevenueSourceAdjust::admob_sdk, "", "", "interstitial",
-        static_cast<double>(value.value) / 1000000.0, "admob_sdk");
-  }));
-  ad.onAdImpressionRecorded.subscribe(
-      OnMain([this] { world().log().info("Interstitial ad recorded an impression."); }));
-  ad.onAdClicked.subscribe(OnMain([this] { world().log().info("Interstitial ad was clicked."); }));
-  ad.onAdFullScreenContentOpened.subscribe(
-      OnMain([this] { world().log().info("Interstitial ad full screen content opened."); }));
-  ad.onAdFullScreenContentClosed.subscribe(OnMain([this] {
-    world().log().info("Interstitial ad full screen content closed.");
-    AdsControl* control = AdsControl::Instance;
-    if (control && isShowingFALikeRW) control->isGetReward = true;
-    if (control) control->isShowingAds = false;
-    unflaggedAdUp_ = false;
-    startRoutine(CalLoadInter());
-    if (control) {
-      control->SetActiveBlockShowFAAds(false);
-      control->CallActionFA();
-    }
-  }));
-  ad.onAdFullScreenContentFailed.subscribe(OnMain([this](sdk::AdmobAdError error) {
-    world().log().error("Interstitial ad failed to open full screen content with error : " +
-                        error.toString());
-    AdsControl* control = AdsControl::Instance;
-    if (control) control->isShowingAds = false;
-    unflaggedAdUp_ = false;
-    startRoutine(CalLoadInter());
-    if (control) {
-      control->SetActiveBlockShowFAAds(false);
-      control->CallActionFA();
-    }
-  }));
+  LoadAdmob(kInterstitial, v, withBenchmark, interstitialAd,
+            [](sdk::AdmobSdk& sdk, const std::string& id, const auto& done) {
+              sdk.loadInterstitialAd(id, sdk::AdmobRequest{}, done);
+            });
 }
 
 engine::Routine AdmobVsMaxMediationManager::CalLoadInter() {
-  if (!isInit || isLoadingFAAdmob) co_return;
-  isLoadingFAAdmob = true;
-  co_await engine::waitRealSeconds(0.3);
-  DestroyFAAdmob();
-  co_await engine::waitRealSeconds(0.1);
-  isLoadingFAAdmob = false;
-  LoadInterstitialAdAdmob(valueFAAdmob / 1000, true);
+  return CalLoad(&kInterstitial);
 }
 
 void AdmobVsMaxMediationManager::DestroyFAAdmob() {
@@ -407,47 +490,11 @@ void AdmobVsMaxMediationManager::ShowForceAds() {
 
 void AdmobVsMaxMediationManager::SetUpRewarded() {
   sdk::MaxSdk& sdk = *max();
-  auto& e = sdk.rewarded;
-  Subscribe(e.onAdLoaded, [this](const std::string&, const sdk::MaxAdInfo& info) {
-    world().log().info("Rewarded ad loaded");
-    rewardedRetryAttempt = 0;
-    rwValueMax = info.revenue;
-    LoadRewardedAdMob(rwValueMax, false);
-  });
-  Subscribe(e.onAdLoadFailed, [this](const std::string&, const sdk::MaxErrorInfo& error) {
-    ++rewardedRetryAttempt;
-    world().log().info("Rewarded ad failed to load with error code: " +
-                       std::string(sdk::maxErrorCodeName(error.code)));
-    RetryLater("LoadRewardedAd", rewardedRetryAttempt, &AdmobVsMaxMediationManager::LoadRewardedAd);
-  });
-  Subscribe(e.onAdDisplayFailed,
-            [this](const std::string&, const sdk::MaxErrorInfo& error, const sdk::MaxAdInfo&) {
-              world().log().info("Rewarded ad failed to display with error code: " +
-                                 std::string(sdk::maxErrorCodeName(error.code)));
-              AdsControl* control = AdsControl::Instance;
-              if (control) control->isShowingAds = false;
-              LoadRewardedAd();
-              if (control) control->SetActiveBlockShowFAAds(false);
-            });
-  Subscribe(e.onAdDisplayed, [this](const std::string&, const sdk::MaxAdInfo&) {
-    world().log().info("Rewarded ad displayed");
-  });
-  Subscribe(e.onAdClicked, [this](const std::string&, const sdk::MaxAdInfo&) {
-    world().log().info("Rewarded ad clicked");
-  });
-  Subscribe(e.onAdHidden, [this](const std::string&, const sdk::MaxAdInfo&) {
-    world().log().info("Rewarded ad dismissed");
-    AdsControl* control = AdsControl::Instance;
-    if (control) control->isShowingAds = false;
-    LoadRewardedAd();
-    if (control) control->SetActiveBlockShowFAAds(false);
-  });
-  Subscribe(e.onAdReceivedReward,
+  SetUpFullScreen(sdk.rewarded, kRewarded);
+  Subscribe(sdk.rewarded.onAdReceivedReward,
             [](const std::string&, const sdk::MaxReward&, const sdk::MaxAdInfo&) {
               if (AdsControl::Instance) AdsControl::Instance->isGetReward = true;
             });
-  Subscribe(e.onAdRevenuePaid,
-            [this](const std::string&, const sdk::MaxAdInfo& info) { ReportMax(info); });
   LoadRewardedAd();
 }
 
@@ -456,86 +503,22 @@ void AdmobVsMaxMediationManager::LoadRewardedAd() {
 }
 
 std::string AdmobVsMaxMediationManager::GetIDRW(double curV) {
-  if (!isInit || isLoadingRWAdmob || AdmobRewardedReady()) return {};
-  const double target = curV * 1000 + valueAdd;
-  const StructID* pick = walk(listManualIDRW, target);
-  if (!pick) return {};
-  valueRWAdmob = pick->value;
-  return pick->id;
+  return PickAdmobUnit(kRewarded, curV, false);
 }
 
 std::string AdmobVsMaxMediationManager::GetIDRWWithBenchmark(double curV) {
-  if (!isInit || isLoadingRWAdmob || AdmobRewardedReady()) return {};
-  const double target = curV * 1000 + valueAdd;
-  if (benchmarkCovers(benchmarkRW, target)) {
-    valueRWAdmob = benchmarkRW->value;
-    return benchmarkRW->id;
-  }
-  const StructID* pick = walk(listManualIDRW, target);
-  if (!pick) return {};
-  valueRWAdmob = pick->value;
-  return pick->id;
+  return PickAdmobUnit(kRewarded, curV, true);
 }
 
 void AdmobVsMaxMediationManager::LoadRewardedAdMob(double x, bool withBenchmark) {
-  if (!isInit || isLoadingRWAdmob) return;
-  const std::string id = withBenchmark ? GetIDRWWithBenchmark(x) : GetIDRW(x);
-  sdk::AdmobSdk* sdk = admob();
-  if (id.empty() || !sdk) return;
-  isLoadingRWAdmob = true;
-  DestroyRWAdmob();
-  world().log().info("Loading the rewarded ad.");
-  using Ad = std::shared_ptr<sdk::AdmobRewardedAd>;
-  auto done = OnMain([this](Ad ad, std::optional<sdk::AdmobAdError> error) {
-    if (ad && !error) {
-      world().log().info("Rewarded ad loaded with response : " + ad->getResponseInfo().toString());
-      isLoadingRWAdmob = false;
-      _rewardedAd = ad;
-      RegisterRewardedEvents(*ad);
-      return;
-    }
-    world().log().error("Rewarded ad failed to load an ad with error : " + errorText(error));
-    isLoadingRWAdmob = false;
-  });
-  sdk->loadRewardedAd(id, sdk::AdmobRequest{}, done);
-}
-
-void AdmobVsMaxMediationManager::RegisterRewardedEvents(sdk::AdmobRewardedAd& ad) {
-  ad.onAdPaid.subscribe(OnMain([this](sdk::AdmobAdValue value) {
-    FirebaseEvent::LogEventAdsImpresstion(world(), AdRevenueSourceAdjust::admob_sdk, "", "",
-                                          "rewarded", static_cast<double>(value.value) / 1000000.0,
-                                          "admob_sdk");
-  }));
-  ad.onAdImpressionRecorded.subscribe(
-      OnMain([this] { world().log().info("Rewarded ad recorded an impression."); }));
-  ad.onAdClicked.subscribe(OnMain([this] { world().log().info("Rewarded ad was clicked."); }));
-  ad.onAdFullScreenContentOpened.subscribe(
-      OnMain([this] { world().log().info("Rewarded ad full screen content opened."); }));
-  ad.onAdFullScreenContentClosed.subscribe(OnMain([this] {
-    world().log().info("Rewarded ad full screen content closed.");
-    AdsControl* control = AdsControl::Instance;
-    if (control) control->isShowingAds = false;
-    startRoutine(CalLoadRW());
-    if (control) control->SetActiveBlockShowFAAds(false);
-  }));
-  ad.onAdFullScreenContentFailed.subscribe(OnMain([this](sdk::AdmobAdError error) {
-    world().log().error("Rewarded ad failed to open full screen content with error : " +
-                        error.toString());
-    AdsControl* control = AdsControl::Instance;
-    if (control) control->isShowingAds = false;
-    startRoutine(CalLoadRW());
-    if (control) control->SetActiveBlockShowFAAds(false);
-  }));
+  LoadAdmob(kRewarded, x, withBenchmark, _rewardedAd,
+            [](sdk::AdmobSdk& sdk, const std::string& id, const auto& done) {
+              sdk.loadRewardedAd(id, sdk::AdmobRequest{}, done);
+            });
 }
 
 engine::Routine AdmobVsMaxMediationManager::CalLoadRW() {
-  if (!isInit || isLoadingRWAdmob) co_return;
-  isLoadingRWAdmob = true;
-  co_await engine::waitRealSeconds(0.3);
-  DestroyRWAdmob();
-  co_await engine::waitRealSeconds(0.1);
-  isLoadingRWAdmob = false;
-  LoadRewardedAdMob(valueRWAdmob / 1000, true);
+  return CalLoad(&kRewarded);
 }
 
 void AdmobVsMaxMediationManager::DestroyRWAdmob() {

@@ -164,5 +164,25 @@ class AdmobVsMaxMediationManager : public engine::Component {
   template <class Event, class Handler>
   void Subscribe(Event& event, Handler handler);
 
+  // What tells the interstitial and rewarded paths apart: their state, loads and log texts.
+  struct Format;
+  static const Format kInterstitial;
+  static const Format kRewarded;
+  // The MAX handlers of a full-screen format (MAX's `events` for it), then its first load.
+  template <class Events>
+  void SetUpFullScreen(Events& events, const Format& f);
+  // The AdMob unit for MAX value curV (see GetIDFA), the benchmark first when asked.
+  std::string PickAdmobUnit(const Format& f, double curV, bool withBenchmark);
+  // Loads the AdMob ad picked for MAX value `v` into `slot`; `load` asks the SDK for it.
+  template <class Ad, class Load>
+  void LoadAdmob(const Format& f, double v, bool withBenchmark, std::shared_ptr<Ad>& slot,
+                 Load load);
+  template <class Ad>
+  void RegisterFullScreenEvents(Ad& ad, const Format& f);
+  // An AdMob ad closed or failed to show: the reward when an interstitial stood in for a
+  // rewarded ad and was closed, then the common end and a reload after a pause.
+  void EndAdmobFullScreen(const Format& f, bool closed);
+  engine::Routine CalLoad(const Format* f);
+
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/mediation/FirebaseEvent.h"
+#include "game/ads/mediation/FullScreenEnd_internal.h"
 #include "sdk/ads/MaxSdk.h"
 
 template <class Event, class Handler>
@@ -83,45 +84,76 @@ void MaxMediation::ReportRevenue(const sdk::MaxAdInfo& info, bool openAds) {
       info.adFormat, info.revenue, openAds ? "applovin_max_sdk" : info.networkName);
 }
 
-// ---- interstitial ----------------------------------------------------------------------------
+// ---- interstitial and rewarded ----------------------------------------------------------------
 
-void MaxMediation::SetUpInterstitial() {
-  sdk::MaxSdk& max = *sdk();
-  auto& e = max.interstitial;
-  Subscribe(e.onAdLoaded, [this](const std::string&, const sdk::MaxAdInfo& info) {
-    interstitialRetryAttempt = 0;
-    faValue = info.revenue;
+struct MaxMediation::Format {
+  bool interstitial;  // ends hand over to AdsControl's follow-up action
+  const char* name;   // the log lines: "<name> dismissed"...
+  bool tellsAll;      // loads, displays and clicks logged too
+  const char* retryName;
+  int MaxMediation::*retryAttempt;
+  double MaxMediation::*value;
+  void (MaxMediation::*load)();
+};
+
+const MaxMediation::Format MaxMediation::kInterstitial = {
+    true,
+    "Interstitial",
+    false,
+    "LoadInterstitial",
+    &MaxMediation::interstitialRetryAttempt,
+    &MaxMediation::faValue,
+    &MaxMediation::LoadInterstitial,
+};
+
+const MaxMediation::Format MaxMediation::kRewarded = {
+    false,
+    "Rewarded ad",
+    true,
+    "LoadRewardedAd",
+    &MaxMediation::rewardedRetryAttempt,
+    &MaxMediation::rwValue,
+    &MaxMediation::LoadRewardedAd,
+};
+
+template <class Events>
+void MaxMediation::SetUpFullScreen(Events& e, const Format& f) {
+  const Format* fp = &f;
+  Subscribe(e.onAdLoaded, [this, fp](const std::string&, const sdk::MaxAdInfo& info) {
+    if (fp->tellsAll) world().log().info(std::string(fp->name) + " loaded");
+    this->*fp->retryAttempt = 0;
+    this->*fp->value = info.revenue;
   });
-  Subscribe(e.onAdLoadFailed, [this](const std::string&, const sdk::MaxErrorInfo& error) {
-    ++interstitialRetryAttempt;
-    RetryLater("LoadInterstitial", interstitialRetryAttempt, &MaxMediation::LoadInterstitial);
-    world().log().info("Interstitial failed to load with error code: " +
+  Subscribe(e.onAdLoadFailed, [this, fp](const std::string&, const sdk::MaxErrorInfo& error) {
+    ++(this->*fp->retryAttempt);
+    RetryLater(fp->retryName, this->*fp->retryAttempt, fp->load);
+    world().log().info(std::string(fp->name) + " failed to load with error code: " +
                        std::string(sdk::maxErrorCodeName(error.code)));
   });
-  Subscribe(e.onAdDisplayFailed,
-            [this](const std::string&, const sdk::MaxErrorInfo& error, const sdk::MaxAdInfo&) {
-              world().log().info("Interstitial failed to display with error code: " +
-                                 std::string(sdk::maxErrorCodeName(error.code)));
-              AdsControl* control = AdsControl::Instance;
-              if (control) control->isShowingAds = false;
-              LoadInterstitial();
-              if (control) {
-                control->SetActiveBlockShowFAAds(false);
-                control->CallActionFA();
-              }
-            });
-  Subscribe(e.onAdHidden, [this](const std::string&, const sdk::MaxAdInfo&) {
-    world().log().info("Interstitial dismissed");
-    AdsControl* control = AdsControl::Instance;
-    if (control) control->isShowingAds = false;
-    LoadInterstitial();
-    if (control) {
-      control->SetActiveBlockShowFAAds(false);
-      control->CallActionFA();
-    }
+  Subscribe(e.onAdDisplayFailed, [this, fp](const std::string&, const sdk::MaxErrorInfo& error,
+                                            const sdk::MaxAdInfo&) {
+    world().log().info(std::string(fp->name) + " failed to display with error code: " +
+                       std::string(sdk::maxErrorCodeName(error.code)));
+    mediation_detail::endFullScreen(fp->interstitial, [this, fp] { (this->*fp->load)(); });
+  });
+  if (f.tellsAll) {
+    Subscribe(e.onAdDisplayed, [this, fp](const std::string&, const sdk::MaxAdInfo&) {
+      world().log().info(std::string(fp->name) + " displayed");
+    });
+    Subscribe(e.onAdClicked, [this, fp](const std::string&, const sdk::MaxAdInfo&) {
+      world().log().info(std::string(fp->name) + " clicked");
+    });
+  }
+  Subscribe(e.onAdHidden, [this, fp](const std::string&, const sdk::MaxAdInfo&) {
+    world().log().info(std::string(fp->name) + " dismissed");
+    mediation_detail::endFullScreen(fp->interstitial, [this, fp] { (this->*fp->load)(); });
   });
   Subscribe(e.onAdRevenuePaid,
             [this](const std::string&, const sdk::MaxAdInfo& info) { ReportRevenue(info, false); });
+}
+
+void MaxMediation::SetUpInterstitial() {
+  SetUpFullScreen(sdk()->interstitial, kInterstitial);
   LoadInterstitial();
 }
 
@@ -129,50 +161,13 @@ void MaxMediation::LoadInterstitial() {
   if (sdk::MaxSdk* max = sdk()) max->loadInterstitial(idFAMax);
 }
 
-// ---- rewarded --------------------------------------------------------------------------------
-
 void MaxMediation::SetUpRewarded() {
   sdk::MaxSdk& max = *sdk();
-  auto& e = max.rewarded;
-  Subscribe(e.onAdLoaded, [this](const std::string&, const sdk::MaxAdInfo& info) {
-    world().log().info("Rewarded ad loaded");
-    rewardedRetryAttempt = 0;
-    rwValue = info.revenue;
-  });
-  Subscribe(e.onAdLoadFailed, [this](const std::string&, const sdk::MaxErrorInfo& error) {
-    ++rewardedRetryAttempt;
-    RetryLater("LoadRewardedAd", rewardedRetryAttempt, &MaxMediation::LoadRewardedAd);
-    world().log().info("Rewarded ad failed to load with error code: " +
-                       std::string(sdk::maxErrorCodeName(error.code)));
-  });
-  Subscribe(e.onAdDisplayFailed,
-            [this](const std::string&, const sdk::MaxErrorInfo& error, const sdk::MaxAdInfo&) {
-              world().log().info("Rewarded ad failed to display with error code: " +
-                                 std::string(sdk::maxErrorCodeName(error.code)));
-              AdsControl* control = AdsControl::Instance;
-              if (control) control->isShowingAds = false;
-              LoadRewardedAd();
-              if (control) control->SetActiveBlockShowFAAds(false);
-            });
-  Subscribe(e.onAdDisplayed, [this](const std::string&, const sdk::MaxAdInfo&) {
-    world().log().info("Rewarded ad displayed");
-  });
-  Subscribe(e.onAdClicked, [this](const std::string&, const sdk::MaxAdInfo&) {
-    world().log().info("Rewarded ad clicked");
-  });
-  Subscribe(e.onAdHidden, [this](const std::string&, const sdk::MaxAdInfo&) {
-    world().log().info("Rewarded ad dismissed");
-    AdsControl* control = AdsControl::Instance;
-    if (control) control->isShowingAds = false;
-    LoadRewardedAd();
-    if (control) control->SetActiveBlockShowFAAds(false);
-  });
+  SetUpFullScreen(max.rewarded, kRewarded);
   Subscribe(max.rewarded.onAdReceivedReward,
             [](const std::string&, const sdk::MaxReward&, const sdk::MaxAdInfo&) {
               if (AdsControl::Instance) AdsControl::Instance->isGetReward = true;
             });
-  Subscribe(e.onAdRevenuePaid,
-            [this](const std::string&, const sdk::MaxAdInfo& info) { ReportRevenue(info, false); });
   LoadRewardedAd();
 }
 

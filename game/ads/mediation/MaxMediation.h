@@ -77,6 +77,14 @@ class MaxMediation : public engine::Component {
   template <class Event, class Handler>
   void Subscribe(Event& event, Handler handler);
 
+  // What tells the interstitial and rewarded paths apart: their state, load and log texts.
+  struct Format;
+  static const Format kInterstitial;
+  static const Format kRewarded;
+  // The handlers of a full-screen format (the SDK's `events` for it).
+  template <class Events>
+  void SetUpFullScreen(Events& events, const Format& f);
+
   // Handlers stay subscribed to the SDK; they do nothing once this component is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
