@@ -130,9 +130,28 @@ Canvas2D::~Canvas2D() {
 }
 
 bool Canvas2D::init(bool gles, const std::string& fontPath, std::string* error) {
+  std::vector<unsigned char> font;
+  if (!readFont(fontPath, font, error)) return false;
+  stbtt_fontinfo info;
+  if (!stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
+    if (error) *error = "cannot bake font " + fontPath;
+    return false;
+  }
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(atlasSize_ * atlasSize_), 0);
+  if (!bakeGlyphs(info, pixels)) {
+    if (error) *error = "cannot bake font " + fontPath + ": glyphs do not fit";
+    return false;
+  }
+  if (!buildPrograms(gles, error)) return false;
+  uploadAtlas(pixels);
+  makeVertexLayout();
+  return true;
+}
+
+bool Canvas2D::readFont(const std::string& fontPath, std::vector<unsigned char>& font,
+                        std::string* error) {
   std::ifstream in(fontPath, std::ios::binary);
-  std::vector<unsigned char> font((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+  font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (font.empty()) {
     if (error) *error = "cannot read font " + fontPath;
     return false;
@@ -142,13 +161,11 @@ bool Canvas2D::init(bool gles, const std::string& fontPath, std::string* error) 
     if (error) *error = "cannot use font " + fontPath + ": " + why;
     return false;
   }
-  stbtt_fontinfo info;
-  if (!stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
-    if (error) *error = "cannot bake font " + fontPath;
-    return false;
-  }
+  return true;
+}
+
+bool Canvas2D::bakeGlyphs(const stbtt_fontinfo& info, std::vector<unsigned char>& pixels) {
   const float scale = stbtt_ScaleForPixelHeight(&info, bakedSize_);
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(atlasSize_ * atlasSize_), 0);
   // Shelves, one pixel apart so that filtering never reaches a neighbour.
   int penX = 1, penY = 1, shelf = 0;
   for (int i = 0; i < 96; ++i) {
@@ -169,7 +186,6 @@ bool Canvas2D::init(bool gles, const std::string& fontPath, std::string* error) 
     }
     if (penY + h + 1 > atlasSize_) {
       stbtt_FreeSDF(sdf, nullptr);
-      if (error) *error = "cannot bake font " + fontPath + ": glyphs do not fit";
       return false;
     }
     for (int y = 0; y < h; ++y)
@@ -184,7 +200,10 @@ bool Canvas2D::init(bool gles, const std::string& fontPath, std::string* error) 
     penX += w + 1;
     shelf = std::max(shelf, h);
   }
+  return true;
+}
 
+bool Canvas2D::buildPrograms(bool gles, std::string* error) {
   std::string vs = std::string(shaderHeader(gles)) + kVertex;
   const char* defines[kPrograms] = {"#define GLYPH\n", "#define BOX\n", "#define SHAPE\n",
                                     "#define SOLID\n"};
@@ -195,7 +214,10 @@ bool Canvas2D::init(bool gles, const std::string& fontPath, std::string* error) 
     uScreen_[k] = gl_.GetUniformLocation(programs_[k], "uScreen");
     uAtlas_[k] = gl_.GetUniformLocation(programs_[k], "uAtlas");
   }
+  return true;
+}
 
+void Canvas2D::uploadAtlas(const std::vector<unsigned char>& pixels) {
   gl_.GenTextures(1, &atlas_);
   gl_.BindTexture(GL_TEXTURE_2D, atlas_);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -205,7 +227,9 @@ bool Canvas2D::init(bool gles, const std::string& fontPath, std::string* error) 
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
+void Canvas2D::makeVertexLayout() {
   gl_.GenVertexArrays(1, &vao_);
   gl_.BindVertexArray(vao_);
   gl_.GenBuffers(1, &vbo_);
@@ -219,7 +243,6 @@ bool Canvas2D::init(bool gles, const std::string& fontPath, std::string* error) 
     offset += static_cast<std::size_t>(sizes[k]);
   }
   gl_.BindVertexArray(0);
-  return true;
 }
 
 void Canvas2D::begin(int width, int height) {

@@ -7,6 +7,8 @@
 
 #include "platform/desktop/GlApi.h"
 
+struct stbtt_fontinfo;
+
 namespace platform {
 
 // A filled shape drawn by its signed distance, so edges stay sharp at any size. Window pixels,
@@ -75,6 +77,15 @@ class Canvas2D {
   };
   void glyphs(glm::vec2 pos, std::string_view s, float size, glm::vec4 color, float outline,
               glm::vec4 outlineColor, float soft);
+  // The steps of init: the font file read and checked, the printable ASCII glyphs baked as
+  // distance fields into `pixels` (false when they do not fit), the programs, the atlas
+  // texture, the vertex layout.
+  static bool readFont(const std::string& fontPath, std::vector<unsigned char>& font,
+                       std::string* error);
+  bool bakeGlyphs(const stbtt_fontinfo& info, std::vector<unsigned char>& pixels);
+  bool buildPrograms(bool gles, std::string* error);
+  void uploadAtlas(const std::vector<unsigned char>& pixels);
+  void makeVertexLayout();
 
   const GlApi& gl_;
   // One program per kind of quad (glyphs, boxes, stars and triangles, solids): a software
