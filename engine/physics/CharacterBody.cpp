@@ -426,7 +426,7 @@ void CharacterBody::moveAndCollide(Step& s, const glm::vec3& delta, float stepUp
   glm::vec3 end = s.feet + delta;
   glm::vec3 lo = glm::min(s.feet, end) - glm::vec3(m, groundSnapDistance + 0.25f, m);
   glm::vec3 hi = glm::max(s.feet, end) + glm::vec3(m, height + 0.25f, m);
-  s.physics.gatherSolids(lo, hi, s.near);
+  s.physics.gatherSolids(lo, hi, s.near, &solids_);
 
   float dist = glm::length(delta);
   int n = std::clamp(static_cast<int>(std::ceil(dist / std::max(radius * 0.5f, 1e-3f))), 1, 32);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/MovementAction.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Signal.h"
 
 namespace engine {
@@ -189,6 +190,7 @@ class CharacterBody : public Component {
   float yaw() const;
 
   PhysicsWorld* physics_ = nullptr;
+  PhysicsWorld::SolidCache solids_;  // what its moves last gathered
   CharacterBrain* brain_ = nullptr;
   Ragdoll* ragdoll_ = nullptr;
   BoxCollider* ground_ = nullptr;

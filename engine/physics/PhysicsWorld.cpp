@@ -228,6 +228,7 @@ void PhysicsWorld::gatherTriggers(const glm::vec3& lo, const glm::vec3& hi,
 
 void PhysicsWorld::rebuildGrid() {
   gridDirty_ = false;
+  ++gridEpoch_;
   gridCell_ = cellSize > 0 ? cellSize : 16;
   for (auto& cell : grid_) cell.clear();
   auto cellOf = [&](float v) { return static_cast<int>(std::floor(v / gridCell_)); };
@@ -255,18 +256,84 @@ void PhysicsWorld::rebuildGrid() {
   gridNz_ = any ? z1 - z0 + 1 : 0;
   grid_.resize(static_cast<std::size_t>(cells));
   for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-    const Slot& s = slots_[i];
+    Slot& s = slots_[i];
     if (!s.owner || s.trigger || s.dynamic) continue;
     const int bx0 = cellOf(s.shape.boundsMin().x), bx1 = cellOf(s.shape.boundsMax().x);
     const int bz0 = cellOf(s.shape.boundsMin().z), bz1 = cellOf(s.shape.boundsMax().z);
+    s.solidX0 = bx0;
+    s.solidZ0 = bz0;
     for (int x = bx0; x <= bx1; ++x)
       for (int z = bz0; z <= bz1; ++z)
         grid_[static_cast<std::size_t>(x - gridX0_) * gridNz_ + (z - gridZ0_)].push_back(i);
   }
 }
 
+bool PhysicsWorld::fillCache(const glm::vec3& lo, const glm::vec3& hi, SolidCache& cache) {
+  cache.physics = nullptr;
+  if (gridNx_ == 0 || gridDirty_) return false;
+  // Room to move: a body moves a small part of the margin a step.
+  constexpr float kMargin = 1.5f;
+  const glm::vec3 clo = lo - glm::vec3(kMargin), chi = hi + glm::vec3(kMargin);
+  const int x0 = static_cast<int>(std::floor(clo.x / gridCell_));
+  const int x1 = static_cast<int>(std::floor(chi.x / gridCell_));
+  const int z0 = static_cast<int>(std::floor(clo.z / gridCell_));
+  const int z1 = static_cast<int>(std::floor(chi.z / gridCell_));
+  // Within the cell limit, so that every query it holds is a walk of the grid too.
+  if (static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxGridCellsPerQuery) return false;
+  walkGrid(clo, chi, fill_);  // static solids only
+  std::sort(fill_.begin(), fill_.end());
+  cache.boxes.clear();
+  for (std::uint32_t i : fill_) {
+    const BoxShape& b = slots_[i].shape;
+    cache.boxes.push_back({b.boundsMin(), b.boundsMax(), i});
+  }
+  cache.physics = this;
+  cache.grid = gridEpoch_;
+  cache.lo = clo;
+  cache.hi = chi;
+  return true;
+}
+
 void PhysicsWorld::gatherSolids(const glm::vec3& lo, const glm::vec3& hi,
-                                std::vector<std::uint32_t>& out) {
+                                std::vector<std::uint32_t>& out, SolidCache* cache) {
+  const bool holds = cache && cache->physics == this && cache->grid == gridEpoch_ && !gridDirty_ &&
+                     cache->lo.x <= lo.x && cache->lo.y <= lo.y && cache->lo.z <= lo.z &&
+                     hi.x <= cache->hi.x && hi.y <= cache->hi.y && hi.z <= cache->hi.z;
+  if (!holds && (!cache || !fillCache(lo, hi, *cache))) {
+    walkGrid(lo, hi, out);
+  } else {
+    // What the walk over [lo, hi] answers: the boxes overlapping it, ordered by the first of
+    // their cells it reaches (x, then z), then by slot.
+    out.clear();
+    for (const SolidCache::Box& b : cache->boxes)
+      if (lo.x <= b.max.x && hi.x >= b.min.x && lo.z <= b.max.z && hi.z >= b.min.z &&
+          lo.y <= b.max.y && hi.y >= b.min.y)  // as BoxShape::boundsOverlap
+        out.push_back(b.slot);
+    if (out.size() > 1) {
+      const int x0 = std::max(static_cast<int>(std::floor(lo.x / gridCell_)), gridX0_);
+      const int z0 = std::max(static_cast<int>(std::floor(lo.z / gridCell_)), gridZ0_);
+      auto key = [&](std::uint32_t i) {
+        const Slot& s = slots_[i];
+        return std::pair(std::max(s.solidX0, x0), std::max(s.solidZ0, z0));
+      };
+      for (std::size_t a = 1; a < out.size(); ++a) {  // few boxes: insertion sort, stable
+        const std::uint32_t v = out[a];
+        const auto k = key(v);
+        std::size_t b = a;
+        for (; b > 0 && k < key(out[b - 1]); --b) out[b] = out[b - 1];
+        out[b] = v;
+      }
+    }
+  }
+  // Movable solids after the static ones (never in the grid, each listed once).
+  for (std::uint32_t i : dynamicSolids_) {
+    const Slot& s = slots_[i];
+    if (s.owner && !s.trigger && s.shape.boundsOverlap(lo, hi)) out.push_back(i);
+  }
+}
+
+void PhysicsWorld::walkGrid(const glm::vec3& lo, const glm::vec3& hi,
+                            std::vector<std::uint32_t>& out) {
   out.clear();
   if (++stamp_ == 0) {  // wrapped: old stamps could collide
     for (auto& s : slots_) s.stamp = 0;
@@ -297,7 +364,6 @@ void PhysicsWorld::gatherSolids(const glm::vec3& lo, const glm::vec3& hi,
              grid_[static_cast<std::size_t>(x - gridX0_) * gridNz_ + (z - gridZ0_)])
           consider(i);
   }
-  for (std::uint32_t i : dynamicSolids_) consider(i);
 }
 
 bool PhysicsWorld::groundBelow(const glm::vec3& point, float maxDistance, float& height) {

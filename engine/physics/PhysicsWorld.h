@@ -28,6 +28,19 @@ class PhysicsWorld final : public System {
   // The physics of `world`: added as a system and a service the first time.
   static PhysicsWorld& install(World& world);
 
+  // What a body's last solid query found within a margin around it, to answer its next ones
+  // from while they stay inside that box and the grid stands (see gatherSolids).
+  struct SolidCache {
+    const PhysicsWorld* physics = nullptr;
+    std::uint64_t grid = 0;  // gridEpoch_ it was gathered at
+    glm::vec3 lo{0.0f}, hi{-1.0f};
+    struct Box {
+      glm::vec3 min, max;  // the box's bounds
+      std::uint32_t slot;
+    };
+    std::vector<Box> boxes;  // static solids overlapping [lo, hi], in slot order
+  };
+
   float gravity = 30;   // downward acceleration, units/s^2. [Limit: >= 0]
   float cellSize = 16;  // grid cell edge, units; takes effect at the next rebuild. [Limit: > 0]
 
@@ -61,7 +74,8 @@ class PhysicsWorld final : public System {
     bool volumeLooked = false;
     std::uint32_t triggerRank = 0;  // index in triggerSlots_ as of the last filing
     int cellX0 = 0, cellX1 = -1, cellZ0 = 0, cellZ1 = -1;  // trigger boxes: cells filed in
-    bool loose = false;                                    // filed in looseTriggers_
+    int solidX0 = 0, solidZ0 = 0;  // static solids: first grid cell, as of the last rebuild
+    bool loose = false;            // filed in looseTriggers_
     bool trigger = false;
     bool dynamic = false;  // pose re-read every step
     bool climbable = false;
@@ -85,8 +99,15 @@ class PhysicsWorld final : public System {
   // Reads the pose again only when the transform or the box's fields changed since.
   void refreshPose(Slot& s);
   void rebuildGrid();
-  // Solid boxes whose bounds overlap [lo, hi], into `out` (slot indices).
-  void gatherSolids(const glm::vec3& lo, const glm::vec3& hi, std::vector<std::uint32_t>& out);
+  // Solid boxes whose bounds overlap [lo, hi], into `out` (slot indices). With a cache, the
+  // static ones come from it while it holds the query, or it is gathered again with a margin;
+  // either way `out` is what the grid's own walk answers, in its order.
+  void gatherSolids(const glm::vec3& lo, const glm::vec3& hi, std::vector<std::uint32_t>& out,
+                    SolidCache* cache = nullptr);
+  // Gathers `cache` around [lo, hi]; false (cache left empty) where the grid cannot answer.
+  bool fillCache(const glm::vec3& lo, const glm::vec3& hi, SolidCache& cache);
+  // The static solids overlapping [lo, hi] as the grid walks them (each cell in slot order).
+  void walkGrid(const glm::vec3& lo, const glm::vec3& hi, std::vector<std::uint32_t>& out);
   const Slot& slot(std::uint32_t i) const { return slots_[i]; }
   void triggerPass();
   // Files the trigger boxes in cells of the solids' grid (those reaching outside it, or
@@ -110,6 +131,7 @@ class PhysicsWorld final : public System {
   int gridX0_ = 0, gridZ0_ = 0, gridNx_ = 0, gridNz_ = 0;
   float gridCell_ = 16;
   bool gridDirty_ = false;
+  std::uint64_t gridEpoch_ = 1;                          // bumped by every rebuild
   std::vector<std::vector<std::uint32_t>> triggerGrid_;  // same cells as grid_
   std::vector<std::uint32_t> looseTriggers_;
   bool triggersDirty_ = true;
@@ -128,7 +150,7 @@ class PhysicsWorld final : public System {
   // Highest solid top under the cylinder footprint at `feet` (radius 0: a point), within
   // [feet.y - maxDistance, feet.y]; null when there is none.
   BoxCollider* findGround(const glm::vec3& feet, float radius, float maxDistance, float& height);
-  std::vector<std::uint32_t> scratch_, near_, nearTriggers_;
+  std::vector<std::uint32_t> scratch_, near_, nearTriggers_, fill_;
 };
 
 }  // namespace engine

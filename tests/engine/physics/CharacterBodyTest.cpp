@@ -131,6 +131,30 @@ TEST(CharacterBody, RunsAcrossAStripOfBoxesSpanningManyGridCells) {
   EXPECT_LT(b.transform().position().x, -270.0f);
 }
 
+TEST(CharacterBody, BoxesThatGoOrComeNearAStandingBodyAreFeltAtTheNextStep) {
+  // A body standing still keeps asking for the same boxes around it: what it knew of them
+  // must not outlive a box taken away or hide one put next to it.
+  PhysicsScene s;
+  s.floor();
+  auto& platform = s.box({0, 1, 0}, {4, 2, 4});  // top at y = 2
+  auto& b = s.body({0, 2.1f, 0});
+  s.seconds(1);
+  ASSERT_TRUE(b.isGrounded());
+  ASSERT_NEAR(b.transform().position().y, 2.0f, 1e-3f);
+
+  platform.gameObject().setActive(false);
+  s.steps(1);
+  EXPECT_FALSE(b.isGrounded());
+  s.seconds(1);
+  EXPECT_TRUE(b.isGrounded());
+  EXPECT_NEAR(b.transform().position().y, 0.0f, 1e-3f);
+
+  s.box({1.5f, 1, 0}, {1, 2, 4}, "Wall");  // face at x = 1, within reach of the body's query
+  b.setMovementAction({1, 0, 0}, false);
+  s.seconds(1);
+  EXPECT_NEAR(b.transform().position().x, 1.0f - b.radius, 1e-3f);
+}
+
 TEST(CharacterBody, StepsOntoLowLedgesAndStaysGroundedGoingDown) {
   PhysicsScene s;
   s.floor();
