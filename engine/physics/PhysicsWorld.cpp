@@ -15,6 +15,13 @@ constexpr int kMaxGridCellsPerQuery = 64;  // larger queries walk the boxes inst
 
 constexpr long kMaxGridCells = 1 << 20;  // a grid this large would cost more than it saves
 
+// floor(v) as an int, for values well inside the int range: what static_cast<int>(std::floor(v))
+// gives, without the call std::floor is on processors without SSE4.1.
+inline int floorInt(float v) {
+  const int i = static_cast<int>(v);
+  return static_cast<float>(i) > v ? i - 1 : i;
+}
+
 bool live(const CharacterTrigger* v) {
   return v && v->isActiveAndEnabled();
 }
@@ -145,11 +152,15 @@ void PhysicsWorld::sync() {
   if (triggersDirty_) fileTriggers();
 }
 
+int PhysicsWorld::cellIndex(float v) const {
+  return floorInt(v / gridCell_);
+}
+
 void PhysicsWorld::cellsOf(const BoxShape& b, int& x0, int& x1, int& z0, int& z1) const {
-  x0 = static_cast<int>(std::floor(b.boundsMin().x / gridCell_));
-  x1 = static_cast<int>(std::floor(b.boundsMax().x / gridCell_));
-  z0 = static_cast<int>(std::floor(b.boundsMin().z / gridCell_));
-  z1 = static_cast<int>(std::floor(b.boundsMax().z / gridCell_));
+  x0 = cellIndex(b.boundsMin().x);
+  x1 = cellIndex(b.boundsMax().x);
+  z0 = cellIndex(b.boundsMin().z);
+  z1 = cellIndex(b.boundsMax().z);
 }
 
 void PhysicsWorld::fileTriggers() {
@@ -210,10 +221,10 @@ void PhysicsWorld::gatherTriggers(const glm::vec3& lo, const glm::vec3& hi,
     s.stamp = stamp_;
     if (s.shape.boundsOverlap(lo, hi)) out.push_back(i);
   };
-  const int x0 = std::max(static_cast<int>(std::floor(lo.x / gridCell_)), gridX0_);
-  const int x1 = std::min(static_cast<int>(std::floor(hi.x / gridCell_)), gridX0_ + gridNx_ - 1);
-  const int z0 = std::max(static_cast<int>(std::floor(lo.z / gridCell_)), gridZ0_);
-  const int z1 = std::min(static_cast<int>(std::floor(hi.z / gridCell_)), gridZ0_ + gridNz_ - 1);
+  const int x0 = std::max(cellIndex(lo.x), gridX0_);
+  const int x1 = std::min(cellIndex(hi.x), gridX0_ + gridNx_ - 1);
+  const int z0 = std::max(cellIndex(lo.z), gridZ0_);
+  const int z1 = std::min(cellIndex(hi.z), gridZ0_ + gridNz_ - 1);
   for (int x = x0; x <= x1; ++x)
     for (int z = z0; z <= z1; ++z)
       for (std::uint32_t i :
@@ -231,13 +242,12 @@ void PhysicsWorld::rebuildGrid() {
   ++gridEpoch_;
   gridCell_ = cellSize > 0 ? cellSize : 16;
   for (auto& cell : grid_) cell.clear();
-  auto cellOf = [&](float v) { return static_cast<int>(std::floor(v / gridCell_)); };
   int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
   bool any = false;
   for (const Slot& s : slots_) {
     if (!s.owner || s.trigger || s.dynamic) continue;
-    const int bx0 = cellOf(s.shape.boundsMin().x), bx1 = cellOf(s.shape.boundsMax().x);
-    const int bz0 = cellOf(s.shape.boundsMin().z), bz1 = cellOf(s.shape.boundsMax().z);
+    const int bx0 = cellIndex(s.shape.boundsMin().x), bx1 = cellIndex(s.shape.boundsMax().x);
+    const int bz0 = cellIndex(s.shape.boundsMin().z), bz1 = cellIndex(s.shape.boundsMax().z);
     x0 = any ? std::min(x0, bx0) : bx0;
     x1 = any ? std::max(x1, bx1) : bx1;
     z0 = any ? std::min(z0, bz0) : bz0;
@@ -258,8 +268,8 @@ void PhysicsWorld::rebuildGrid() {
   for (std::uint32_t i = 0; i < slots_.size(); ++i) {
     Slot& s = slots_[i];
     if (!s.owner || s.trigger || s.dynamic) continue;
-    const int bx0 = cellOf(s.shape.boundsMin().x), bx1 = cellOf(s.shape.boundsMax().x);
-    const int bz0 = cellOf(s.shape.boundsMin().z), bz1 = cellOf(s.shape.boundsMax().z);
+    const int bx0 = cellIndex(s.shape.boundsMin().x), bx1 = cellIndex(s.shape.boundsMax().x);
+    const int bz0 = cellIndex(s.shape.boundsMin().z), bz1 = cellIndex(s.shape.boundsMax().z);
     s.solidX0 = bx0;
     s.solidZ0 = bz0;
     for (int x = bx0; x <= bx1; ++x)
@@ -274,10 +284,10 @@ bool PhysicsWorld::fillCache(const glm::vec3& lo, const glm::vec3& hi, SolidCach
   // Room to move: a body moves a small part of the margin a step.
   constexpr float kMargin = 1.5f;
   const glm::vec3 clo = lo - glm::vec3(kMargin), chi = hi + glm::vec3(kMargin);
-  const int x0 = static_cast<int>(std::floor(clo.x / gridCell_));
-  const int x1 = static_cast<int>(std::floor(chi.x / gridCell_));
-  const int z0 = static_cast<int>(std::floor(clo.z / gridCell_));
-  const int z1 = static_cast<int>(std::floor(chi.z / gridCell_));
+  const int x0 = cellIndex(clo.x);
+  const int x1 = cellIndex(chi.x);
+  const int z0 = cellIndex(clo.z);
+  const int z1 = cellIndex(chi.z);
   // Within the cell limit, so that every query it holds is a walk of the grid too.
   if (static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxGridCellsPerQuery) return false;
   walkGrid(clo, chi, fill_);  // static solids only
@@ -310,8 +320,8 @@ void PhysicsWorld::gatherSolids(const glm::vec3& lo, const glm::vec3& hi,
           lo.y <= b.max.y && hi.y >= b.min.y)  // as BoxShape::boundsOverlap
         out.push_back(b.slot);
     if (out.size() > 1) {
-      const int x0 = std::max(static_cast<int>(std::floor(lo.x / gridCell_)), gridX0_);
-      const int z0 = std::max(static_cast<int>(std::floor(lo.z / gridCell_)), gridZ0_);
+      const int x0 = std::max(cellIndex(lo.x), gridX0_);
+      const int z0 = std::max(cellIndex(lo.z), gridZ0_);
       auto key = [&](std::uint32_t i) {
         const Slot& s = slots_[i];
         return std::pair(std::max(s.solidX0, x0), std::max(s.solidZ0, z0));
@@ -339,10 +349,10 @@ void PhysicsWorld::walkGrid(const glm::vec3& lo, const glm::vec3& hi,
     for (auto& s : slots_) s.stamp = 0;
     stamp_ = 1;
   }
-  int x0 = static_cast<int>(std::floor(lo.x / gridCell_));
-  int x1 = static_cast<int>(std::floor(hi.x / gridCell_));
-  int z0 = static_cast<int>(std::floor(lo.z / gridCell_));
-  int z1 = static_cast<int>(std::floor(hi.z / gridCell_));
+  int x0 = cellIndex(lo.x);
+  int x1 = cellIndex(hi.x);
+  int z0 = cellIndex(lo.z);
+  int z1 = cellIndex(hi.z);
   auto consider = [&](std::uint32_t i) {
     Slot& s = slots_[i];
     if (s.stamp == stamp_ || !s.owner || s.trigger) return;

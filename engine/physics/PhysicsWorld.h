@@ -116,6 +116,7 @@ class PhysicsWorld final : public System {
   // Moves one trigger box to the cells its new bounds cover (after fileTriggers).
   void refileTrigger(std::uint32_t i);
   void cellsOf(const BoxShape& b, int& x0, int& x1, int& z0, int& z1) const;
+  int cellIndex(float v) const;  // grid cell along x or z holding coordinate v
   // Trigger boxes whose bounds may overlap [lo, hi], in triggerSlots_ order, into `out`.
   void gatherTriggers(const glm::vec3& lo, const glm::vec3& hi, std::vector<std::uint32_t>& out);
 

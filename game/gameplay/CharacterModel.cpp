@@ -127,19 +127,26 @@ void CharacterModel::update() {
   // their share of the frame (every live map's climbers are in the scene).
   PlayerControl* player = PlayerControl::instance;
   if (player && player->curChar && player->curChar != character) {
-    glm::vec3 d = player->curChar->transform().position() - transform().position();
+    // A model standing at its body's feet is where the body is, fresh from the physics step:
+    // reading the body spares working out the model's own pose every frame.
+    const engine::Transform& self = transform();
+    const glm::vec3 at = self.parent() && self.localPosition() == glm::vec3(0.0f)
+                             ? self.parent()->position()
+                             : self.position();
+    glm::vec3 d = player->curChar->transform().position() - at;
     if (glm::dot(d, d) > kAnimatedRange * kAnimatedRange) {
       if (!animator->currentState().empty()) animator->stop();
       return;
     }
   }
-  const char* state = "idle";
+  static const std::string kIdle = "idle", kClimb = "climb", kJump = "jump", kRun = "run";
+  const std::string* state = &kIdle;
   if (character->isClimbing) {
-    state = "climb";
+    state = &kClimb;
   } else if (!character->isDying && character->body() && !character->IsGrounded()) {
-    state = "jump";
+    state = &kJump;
   } else if (character->IsMoving()) {
-    state = "run";
+    state = &kRun;
   }
-  if (animator->currentState() != state) animator->play(state);
+  if (animator->currentState() != *state) animator->play(*state);
 }
