@@ -140,84 +140,95 @@ void UiRenderer::drawObject(engine::GameObject& o, Canvas2D& canvas, float scale
   if (!o.activeInHierarchy()) return;
   if (auto* rt = o.getComponent<engine::RectTransform>()) {
     engine::UiRect r = rt->screenRect();
-    if (auto* img = o.getComponent<engine::Image>(); img && img->enabled()) {
-      const UiSkin::Style* style = skin_.find(img->sprite);
-      engine::UiRect f = filledRect(*img, r);
-      const float alpha = img->drawAlpha();
-      if (!style) {
-        glm::vec4 c = img->color * spriteShade(img->sprite);
-        c.a = alpha;
-        if (f.max.x > f.min.x && f.max.y > f.min.y && c.a > 0) {
-          engine::UiRect w = toWindow(f);
-          canvas.rect(w.min + offset, w.max + offset, c);
-          drawn_.push_back({&o, false, {w.min + offset, w.max + offset}, c.a, root_});
-        }
-      } else if (f.max.x > f.min.x && f.max.y > f.min.y && alpha > 0) {
-        glm::vec4 base = img->color;
-        if (style->recolor) base = glm::vec4(glm::vec3(style->color), base.a);
-        // The canvas groups' share of the alpha, for colours fixed in the skin.
-        float group = img->color.a > 0 ? alpha / img->color.a : 0.0f;
-        glm::vec2 shadowOffset = style->shadowOffset * scale;
-        const auto* button = o.getComponent<engine::Button>();
-        if (button && !button->interactable) {
-          base = glm::vec4(
-              glm::mix(glm::vec3(base), glm::vec3(luminance(base)), style->disabledGrey), base.a);
-          group *= style->disabledAlpha;
-        } else if (button && button->pressed()) {
-          // Pressed: darker and sunk towards its shadow, children with it.
-          base = shade(base, style->pressShade);
-          const glm::vec2 sink(0,
-                               std::min(style->pressSink * scale, std::max(0.0f, shadowOffset.y)));
-          offset += sink;
-          shadowOffset -= sink;
-        }
-        glm::vec4 tint = base;
-        tint.a = base.a * group;
-        engine::UiRect w = toWindow(f);
-        const glm::vec2 center = (w.min + w.max) * 0.5f + offset, half = (w.max - w.min) * 0.5f;
-        const float radius = style->round
-                                 ? std::min(half.x, half.y)
-                                 : std::min(style->radius * scale, std::min(half.x, half.y));
-        if (style->box) {
-          if (style->shadow) {
-            Shape s;
-            s.center = center + shadowOffset;
-            s.half = half;
-            s.radii = glm::vec4(radius);
-            s.soft = style->shadowBlur * scale * 0.5f;
-            s.top = s.bottom = {glm::vec3(style->shadowColor), style->shadowColor.a * tint.a};
-            canvas.shape(s);
-          }
-          Shape s;
-          s.center = center;
-          s.half = half;
-          s.radii = glm::vec4(radius);
-          s.top = {glm::mix(glm::vec3(tint), glm::vec3(1), style->gradient), tint.a};
-          s.bottom = shade(tint, 1.0f - style->gradient);
-          s.border = style->border * scale;
-          s.borderColor = style->borderPaint.resolve(base, group);
-          canvas.shape(s);
-        }
-        for (const UiSkin::Placed& p : style->icons) {
-          const glm::vec2 box =
-              p.stretch ? half * p.size : glm::vec2(std::min(half.x, half.y) * p.size);
-          skin_.drawIcon(canvas, p.icon, center + p.at * half, box, base, group);
-        }
-        drawn_.push_back({&o, false, {center - half, center + half}, tint.a, root_});
-      }
-    }
-    if (auto* t = o.getComponent<engine::Text>(); t && t->enabled() && !t->text.empty()) {
-      glm::vec3 s = o.transform().lossyScale();
-      engine::UiRect w = toWindow(r);
-      w.min += offset;
-      w.max += offset;
-      engine::UiRect box =
-          drawText(*t, w, canvas, scale * std::max(0.0f, s.y), t->drawAlpha(), skin_.text());
-      if (box.max.x > box.min.x) drawn_.push_back({&o, true, box, t->drawAlpha(), root_});
-    }
+    if (auto* img = o.getComponent<engine::Image>(); img && img->enabled())
+      drawImage(o, *img, r, canvas, scale, offset);
+    if (auto* t = o.getComponent<engine::Text>(); t && t->enabled() && !t->text.empty())
+      drawLabel(o, *t, r, canvas, scale, offset);
   }
   for (engine::Transform* child : o.transform().children())
     drawObject(child->gameObject(), canvas, scale, offset);
+}
+
+void UiRenderer::drawImage(engine::GameObject& o, engine::Image& img, const engine::UiRect& r,
+                           Canvas2D& canvas, float scale, glm::vec2& offset) {
+  const UiSkin::Style* style = skin_.find(img.sprite);
+  engine::UiRect f = filledRect(img, r);
+  const float alpha = img.drawAlpha();
+  if (!style) {
+    glm::vec4 c = img.color * spriteShade(img.sprite);
+    c.a = alpha;
+    if (f.max.x > f.min.x && f.max.y > f.min.y && c.a > 0) {
+      engine::UiRect w = toWindow(f);
+      canvas.rect(w.min + offset, w.max + offset, c);
+      drawn_.push_back({&o, false, {w.min + offset, w.max + offset}, c.a, root_});
+    }
+  } else if (f.max.x > f.min.x && f.max.y > f.min.y && alpha > 0) {
+    drawSkinned(o, img, *style, f, canvas, scale, offset);
+  }
+}
+
+void UiRenderer::drawSkinned(engine::GameObject& o, engine::Image& img, const UiSkin::Style& style,
+                             const engine::UiRect& f, Canvas2D& canvas, float scale,
+                             glm::vec2& offset) {
+  glm::vec4 base = img.color;
+  if (style.recolor) base = glm::vec4(glm::vec3(style.color), base.a);
+  // The canvas groups' share of the alpha, for colours fixed in the skin.
+  float group = img.color.a > 0 ? img.drawAlpha() / img.color.a : 0.0f;
+  glm::vec2 shadowOffset = style.shadowOffset * scale;
+  const auto* button = o.getComponent<engine::Button>();
+  if (button && !button->interactable) {
+    base = glm::vec4(glm::mix(glm::vec3(base), glm::vec3(luminance(base)), style.disabledGrey),
+                     base.a);
+    group *= style.disabledAlpha;
+  } else if (button && button->pressed()) {
+    // Pressed: darker and sunk towards its shadow, children with it.
+    base = shade(base, style.pressShade);
+    const glm::vec2 sink(0, std::min(style.pressSink * scale, std::max(0.0f, shadowOffset.y)));
+    offset += sink;
+    shadowOffset -= sink;
+  }
+  glm::vec4 tint = base;
+  tint.a = base.a * group;
+  engine::UiRect w = toWindow(f);
+  const glm::vec2 center = (w.min + w.max) * 0.5f + offset, half = (w.max - w.min) * 0.5f;
+  const float radius = style.round ? std::min(half.x, half.y)
+                                   : std::min(style.radius * scale, std::min(half.x, half.y));
+  if (style.box) {
+    if (style.shadow) {
+      Shape s;
+      s.center = center + shadowOffset;
+      s.half = half;
+      s.radii = glm::vec4(radius);
+      s.soft = style.shadowBlur * scale * 0.5f;
+      s.top = s.bottom = {glm::vec3(style.shadowColor), style.shadowColor.a * tint.a};
+      canvas.shape(s);
+    }
+    Shape s;
+    s.center = center;
+    s.half = half;
+    s.radii = glm::vec4(radius);
+    s.top = {glm::mix(glm::vec3(tint), glm::vec3(1), style.gradient), tint.a};
+    s.bottom = shade(tint, 1.0f - style.gradient);
+    s.border = style.border * scale;
+    s.borderColor = style.borderPaint.resolve(base, group);
+    canvas.shape(s);
+  }
+  for (const UiSkin::Placed& p : style.icons) {
+    const glm::vec2 box = p.stretch ? half * p.size : glm::vec2(std::min(half.x, half.y) * p.size);
+    skin_.drawIcon(canvas, p.icon, center + p.at * half, box, base, group);
+  }
+  drawn_.push_back({&o, false, {center - half, center + half}, tint.a, root_});
+}
+
+void UiRenderer::drawLabel(engine::GameObject& o, engine::Text& t, const engine::UiRect& r,
+                           Canvas2D& canvas, float scale, glm::vec2 offset) {
+  glm::vec3 s = o.transform().lossyScale();
+  engine::UiRect w = toWindow(r);
+  w.min += offset;
+  w.max += offset;
+  engine::UiRect box =
+      drawText(t, w, canvas, scale * std::max(0.0f, s.y), t.drawAlpha(), skin_.text());
+  if (box.max.x > box.min.x) drawn_.push_back({&o, true, box, t.drawAlpha(), root_});
 }
 
 }  // namespace platform

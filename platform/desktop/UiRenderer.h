@@ -5,6 +5,11 @@
 #include "platform/desktop/Canvas2D.h"
 #include "platform/desktop/UiSkin.h"
 
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
 namespace platform {
 
 // Draws the UI tree over the 3D view: root canvases in ascending sort order, each tree depth
@@ -31,6 +36,14 @@ class UiRenderer {
 
  private:
   void drawObject(engine::GameObject& o, Canvas2D& canvas, float scale, glm::vec2 offset);
+  // An object's image, plain or as the skin dresses its sprite; a pressed button moves
+  // `offset` by its sink, for its children too.
+  void drawImage(engine::GameObject& o, engine::Image& img, const engine::UiRect& r,
+                 Canvas2D& canvas, float scale, glm::vec2& offset);
+  void drawSkinned(engine::GameObject& o, engine::Image& img, const UiSkin::Style& style,
+                   const engine::UiRect& filled, Canvas2D& canvas, float scale, glm::vec2& offset);
+  void drawLabel(engine::GameObject& o, engine::Text& t, const engine::UiRect& r, Canvas2D& canvas,
+                 float scale, glm::vec2 offset);
   engine::UiRect toWindow(const engine::UiRect& screen) const;  // y-up screen to y-down window
   UiSkin skin_;
   std::vector<Drawn> drawn_;
