@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameApp.h"
+#include "app/WebFetch.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
@@ -14,12 +17,16 @@
 #include "game/economy/PointControl.h"
 #include "game/gameplay/Character.h"
 #include "game/gameplay/PlayerControl.h"
+#include "game/services/AudioControl.h"
 #include "game/ui/MobileButtonHandler.h"
 #include "game/ui/PopupSetting.h"
 #include "game/ui/TouchInputHandler.h"
 #include "platform/desktop/KeyboardControls.h"
+#include "platform/web/WebAudio.h"
 #include "platform/web/WebCanvas.h"
+#include "sdk/ads/AdMarketLedger.h"
 #include "sdk/ads/UiAdPresenter.h"
+#include "sdk/remote/RemoteConfig.h"
 
 namespace {
 
@@ -51,6 +58,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tide_web_sync() {
 
 struct WebSession::Impl {
   explicit Impl(CommandLine options) : app(std::move(options)) {}
+  // Before the game: the world holds them as services until it goes.
+  platform::WebAudio audio;
+  std::unique_ptr<WebFetch> fetch;
   GameApp app;
   platform::WebCanvas canvas;
   platform::WebEvents events;
@@ -63,7 +73,25 @@ struct WebSession::Impl {
   long long syncedWrites = -1;
   double lastSync = -1;
 
+  // What the page's check asked of the remote configuration (tide_web_remote_fetch).
+  int remoteCompleted = 0, remoteFaulted = 0;
+  std::string remoteValue;
+
   static Impl* current;
+
+  // The browser's sound and fetch in place of the silent back end and the worker thread.
+  void install() {
+    engine::World& w = app.world();
+    std::string why;
+    if (audio.open(&why)) {
+      for (const auto& r : app.soundRecipes()) audio.addClip(r);
+      w.setService<engine::AudioBackend>(&audio);
+    } else {
+      w.log().warning("Playing without sound: " + why);
+    }
+    fetch = std::make_unique<WebFetch>(w.mainThread());
+    w.setService<sdk::HttpRequester>(fetch.get());
+  }
 
   TouchInputHandler* touchControls() {
     engine::World& w = app.world();
@@ -91,6 +119,10 @@ struct WebSession::Impl {
       if (hidden) sync(true);
     };
     canvas.listen(&events);
+    // A page opened in a background tab starts as an app opened behind another.
+    EmscriptenVisibilityChangeEvent v;
+    if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden)
+      events.hidden(true);
   }
 
   void key(const std::string& code, bool down) {
@@ -167,6 +199,7 @@ bool WebSession::start(CommandLine options, std::string* why) {
     return false;
   }
   Impl::current = s;
+  s->install();
   s->wire();
   emscripten_set_main_loop_arg(Impl::frameCallback, s, 0, 0);
   return true;
@@ -189,6 +222,27 @@ std::string WebSession::probe() {
     j["persistent"] = store->persistent();
   }
   if (PointControl::Instance) j["cups"] = PointControl::Instance->cups;
+  // App-open ads shown so far, on either network.
+  if (auto* ledger = w.service<sdk::AdMarketLedger>()) {
+    int appOpen = 0;
+    for (const auto& [key, tally] : ledger->units())
+      if (std::get<1>(key) == "appopen") appOpen += tally.impressions;
+    j["appOpenShown"] = appOpen;
+    j["appOpenReady"] = !std::get<0>(ledger->bestReady("appopen", w.time().unscaledTime)).empty();
+  }
+  if (auto* rc = w.service<sdk::RemoteConfig>())
+    j["remote"] = {{"reads", rc->sourceReads()},
+                   {"inFlight", rc->requestInFlight()},
+                   {"deadline", rc->profile().httpTimeoutSeconds},
+                   {"maxBytes", rc->profile().maxAnswerBytes},
+                   {"lastError", rc->lastError()},
+                   {"completed", s->remoteCompleted},
+                   {"faulted", s->remoteFaulted},
+                   {"value", s->remoteValue}};
+  if (AudioControl* a = AudioControl::Instance) {
+    j["volumes"] = {a->soundVolume, a->musicVolume};
+    if (a->jump) j["jumpClip"] = a->jump->name;
+  }
   if (PlayerControl::instance && PlayerControl::instance->curChar) {
     const glm::vec3 p = PlayerControl::instance->curChar->transform().position();
     j["player"] = {p.x, p.y, p.z};
@@ -214,5 +268,28 @@ std::string WebSession::probe() {
 bool WebSession::addCups(int cups) {
   if (!Impl::current || !PointControl::Instance) return false;
   PointControl::Instance->AddCups(cups);
+  return true;
+}
+
+bool WebSession::setVolumes(float sound, float music) {
+  if (!Impl::current || !AudioControl::Instance) return false;
+  AudioControl::Instance->SetSoundVolume(sound);
+  AudioControl::Instance->SetMusicVolume(music);
+  return true;
+}
+
+bool WebSession::fetchRemote(const std::string& url, const std::string& key) {
+  Impl* s = Impl::current;
+  sdk::RemoteConfig* rc = s ? s->app.world().service<sdk::RemoteConfig>() : nullptr;
+  if (!rc) return false;
+  rc->profile().source = url;
+  rc->fetch(0, [s, rc, key](sdk::FetchOutcome outcome) {
+    if (outcome != sdk::FetchOutcome::Completed) {
+      ++s->remoteFaulted;
+      return;
+    }
+    ++s->remoteCompleted;
+    rc->activate([s, rc, key](bool) { s->remoteValue = rc->getValue(key).stringValue(); });
+  });
   return true;
 }

@@ -1,8 +1,10 @@
 // The game's page: mounts the data folder on IndexedDB, loads what an earlier visit kept, then
-// starts the game on the preloaded content. `?seed=N` in the address replays a seed.
+// starts the game on the preloaded content. `?seed=N` in the address replays a seed;
+// `?remote=URL` fetches the remote values from URL (relative to the page) instead of the file.
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/WebSession.h"
@@ -27,6 +29,16 @@ EM_JS(double, tide_seed_in_address, (), {
   return m ? Number(m[1]) : -1;
 });
 
+// The remote document's address made whole against the page's; empty without one.
+EM_JS(char*, tide_remote_in_address, (), {
+  var m = /[?&]remote=([^&]+)/.exec(location.search);
+  var url = m ? new URL(decodeURIComponent(m[1]), location.href).href : "";
+  var size = lengthBytesUTF8(url) + 1;
+  var text = _malloc(size);
+  stringToUTF8(url, text, size);
+  return text;
+});
+
 EM_JS(void, tide_show_failure, (const char* why), {
   var text = UTF8ToString(why);
   console.error('Tide Runner cannot start: ' + text);
@@ -49,6 +61,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tide_web_start() {
     options.seed = static_cast<std::uint64_t>(seed);
     options.seedGiven = true;
   }
+  char* remote = tide_remote_in_address();
+  options.remoteConfig = remote;
+  std::free(remote);
   std::string why;
   if (!WebSession::start(options, &why)) tide_show_failure(why.c_str());
 }
@@ -61,6 +76,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tide_web_probe() {
 // The check's stand-in for finishing a map: the cups a finish pays, through the same call.
 extern "C" EMSCRIPTEN_KEEPALIVE int tide_web_add_cups(int cups) {
   return WebSession::addCups(cups);
+}
+
+// The settings' volume sliders, for the check's sound cases.
+extern "C" EMSCRIPTEN_KEEPALIVE int tide_web_set_volumes(float sound, float music) {
+  return WebSession::setVolumes(sound, music);
+}
+
+// A fetch of the remote values from `url`, as the game makes them (the check's remote cases).
+extern "C" EMSCRIPTEN_KEEPALIVE int tide_web_remote_fetch(const char* url, const char* key) {
+  return WebSession::fetchRemote(url, key);
 }
 
 int main() {

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/util/TextFile.h"
 #include "sdk/remote/HttpGet.h"
+#include "sdk/remote/HttpRequester.h"
 
 namespace sdk {
 
@@ -89,12 +90,20 @@ void RemoteConfig::fetch(double cacheExpirationSeconds, std::function<void(Fetch
 }
 
 void RemoteConfig::startRequest(const std::string& url) {
-  if (worker_.joinable()) worker_.join();  // the last one has posted its answer: it is ending
   ++inFlight_;
   std::weak_ptr<int> alive = alive_;
+  if (HttpRequester* http = world_.service<HttpRequester>()) {
+    http->get(url, profile_.httpTimeoutSeconds, profile_.maxAnswerBytes, cancel_,
+              [this, alive, url](HttpGetResult result) {
+                if (!alive.expired()) takeAnswer(answerOf(url, std::move(result)));
+              });
+    return;
+  }
+  if (worker_.joinable()) worker_.join();  // the last one has posted its answer: it is ending
   engine::MainThreadQueue* queue = &world_.mainThread();
   worker_ = std::thread([this, alive, queue, url, profile = profile_, cancel = cancel_] {
-    Answer answer = request(url, profile, cancel.get());
+    Answer answer = answerOf(
+        url, httpGet(url, profile.httpTimeoutSeconds, profile.maxAnswerBytes, cancel.get()));
     // The stand-in joins this thread before it goes, so `this` outlives the post; the posted
     // call checks that it is still there when the main thread runs it.
     queue->post([this, alive, answer = std::move(answer)]() mutable {
@@ -103,12 +112,9 @@ void RemoteConfig::startRequest(const std::string& url) {
   });
 }
 
-RemoteConfig::Answer RemoteConfig::request(const std::string& url,
-                                           const RemoteConfigProfile& profile,
-                                           const std::atomic<bool>* cancel) {
+RemoteConfig::Answer RemoteConfig::answerOf(const std::string& url, HttpGetResult http) {
   Answer a;
   const std::string name = engine::Log::quote(url);
-  HttpGetResult http = httpGet(url, profile.httpTimeoutSeconds, profile.maxAnswerBytes, cancel);
   if (!http.ok) {
     a.error = name + ": " + http.error;
     return a;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "sdk/remote/HttpGet.h"
 #include "sdk/remote/RemoteConfigProfile.h"
 #include "sdk/remote/RemoteDocument.h"
 #include "sdk/remote/RemoteValue.h"
@@ -21,7 +22,8 @@ namespace sdk {
 // Stand-in for the remote-configuration service: a dependency check, fetch, activate and
 // value reads over a key -> value document read from a file or fetched over HTTP (see
 // RemoteConfigProfile). Every answer comes later, on the main thread (through the world's
-// delayed calls or its main-thread queue); an HTTP fetch runs on a worker thread of its own.
+// delayed calls or its main-thread queue); an HTTP fetch goes through the world's
+// HttpRequester when it has one, else it runs on a worker thread of its own.
 // Text from the source echoed in a log line or lastError() is cut short and made valid UTF-8.
 // Calls are made on the main thread. Destroy it before the world it answers through.
 class RemoteConfig {
@@ -43,8 +45,8 @@ class RemoteConfig {
   // source. Faulted when the source cannot be read, is not a JSON object, is larger than the
   // profile's maxAnswerBytes, the HTTP status is not 200 or the request passes its deadline.
   // A fetch asked while an HTTP request is under way sends no other: it gets that request's
-  // outcome. The answer is parsed on the request's thread. Fetched values stay inactive until
-  // activate().
+  // outcome. The answer is parsed on the worker thread (on the main thread when it came through
+  // an HttpRequester). Fetched values stay inactive until activate().
   void fetch(double cacheExpirationSeconds, std::function<void(FetchOutcome)> done);
   // Makes the last fetched values the active ones when its answer comes: true when fetched
   // values were waiting, false when there was nothing new.
@@ -57,7 +59,7 @@ class RemoteConfig {
   void clearKeysRead() { keysRead_.clear(); }
   // Times the source was read (file opened or HTTP request sent).
   int sourceReads() const { return sourceReads_; }
-  // An HTTP request is under way on a worker thread.
+  // An HTTP request is under way.
   bool requestInFlight() const { return inFlight_.load() > 0; }
   // Why the last fetch that went to the source failed; empty after a success.
   const std::string& lastError() const { return lastError_; }
@@ -69,8 +71,7 @@ class RemoteConfig {
     RemoteDocument::Values values;
     std::string error;
   };
-  static Answer request(const std::string& url, const RemoteConfigProfile& profile,
-                        const std::atomic<bool>* cancel);
+  static Answer answerOf(const std::string& url, HttpGetResult http);
   void startRequest(const std::string& url);
   void takeAnswer(Answer answer);
   void acceptValues(RemoteDocument::Values values);

@@ -1,6 +1,9 @@
 // The game's page in headless Chromium, driven through its DevTools protocol over a pipe (no
 // package needed): the page loads, frames advance, a tap closes an ad, a joystick drag moves
-// the runner, the canvas is not blank, cups gained survive a reload, and no script fails.
+// the runner, the canvas is not blank, sounds start through Web Audio (and not with the sound
+// off or the page hidden), a return to the page shows one app-open ad, the remote values come
+// through the browser's fetch within its bounds, cups gained survive a reload, and no script
+// fails.
 //   node tests/web/browser_check.mjs PAGE_DIR [--size WxH] [--fps-seconds N] [--screenshot FILE]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -25,11 +28,58 @@ const check = (ok, what) => {
   if (!ok) failures.push(what);
 };
 
-// The page, served as a web server would (wasm with its own type, so it compiles streaming).
+// The page, served as a web server would (wasm with its own type, so it compiles streaming), and
+// the remote documents the game fetches: the game's values with a mark of ours, one too large
+// by its declared length, one too large as it streams, one too slow, one a little late.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream' };
+const here = path.dirname(new URL(import.meta.url).pathname);
+const values = JSON.parse(fs.readFileSync(path.join(here, '../../content/remote/remote_values.json'), 'utf8'));
+const remoteDoc = Buffer.from(JSON.stringify({ ...values, webCheck: 'browser-7' }));
+const remote = {};  // per path: requests, open at once (most), bytes sent, when the client left
+const served = (name) => (remote[name] ||= { requests: 0, open: 0, mostOpen: 0, sent: 0, closedAfter: -1 });
+function serveRemote(name, req, res) {
+  const r = served(name);
+  const t0 = Date.now();
+  r.requests++;
+  r.mostOpen = Math.max(r.mostOpen, ++r.open);
+  let timer = null;
+  res.on('close', () => { r.open--; r.closedAfter = (Date.now() - t0) / 1000; clearInterval(timer); clearTimeout(timer); });
+  const json = { 'Content-Type': 'application/json' };
+  if (name === 'values.json') {
+    res.writeHead(200, { ...json, 'Content-Length': remoteDoc.length });
+    res.end(remoteDoc);
+    r.sent += remoteDoc.length;
+  } else if (name === 'late.json') {
+    timer = setTimeout(() => { res.writeHead(200, json); res.end(remoteDoc); r.sent += remoteDoc.length; }, 800);
+  } else if (name === 'declared-large.json') {
+    const size = 4 << 20;
+    res.writeHead(200, { ...json, 'Content-Length': size });
+    const piece = Buffer.alloc(64 << 10, 0x20);
+    const more = () => { while (r.sent < size && !res.destroyed) { r.sent += piece.length; if (!res.write(piece)) return res.once('drain', more); } res.end(); };
+    more();
+  } else if (name === 'streamed-large.json') {
+    // No declared length: the client has to count as the body comes. Longer than the buffers
+    // on the way (the sockets', the browser's), so a client that reads to the end is seen.
+    const size = 64 << 20;
+    res.writeHead(200, json);
+    const piece = Buffer.alloc(64 << 10, 0x20);
+    const more = () => { while (r.sent < size && !res.destroyed) { r.sent += piece.length; if (!res.write(piece)) return res.once('drain', more); } res.end(); };
+    res.write('{"pad": "');
+    more();
+  } else if (name === 'slow.json') {
+    res.writeHead(200, json);
+    res.write('{"drip": "');
+    timer = setInterval(() => { res.write(' '); r.sent++; }, 250);
+  } else {
+    res.writeHead(404);
+    res.end();
+  }
+}
 const server = http.createServer((req, res) => {
-  const name = path.join(pageDir, path.normalize(decodeURIComponent(req.url.split('?')[0])).replace(/^(\.\.[/\\])+/, ''));
+  const urlPath = decodeURIComponent(req.url.split('?')[0]);
+  if (urlPath.startsWith('/remote/')) return serveRemote(urlPath.slice(8), req, res);
+  const name = path.join(pageDir, path.normalize(urlPath).replace(/^(\.\.[/\\])+/, ''));
   const file = name.endsWith(path.sep) ? path.join(name, 'index.html') : name;
   fs.readFile(file, (err, body) => {
     if (err) { res.writeHead(404); res.end(); return; }
@@ -38,7 +88,9 @@ const server = http.createServer((req, res) => {
   });
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const origin = `http://127.0.0.1:${server.address().port}`;
+// The game's own fetches at start go to our values document.
+const url = `${origin}/?remote=remote/values.json`;
 
 // Chromium with DevTools on file descriptors 3 (to it) and 4 (from it), messages ended by NUL.
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tide-web-'));
@@ -116,11 +168,62 @@ const canvasPixels = () => evaluate(`(() => {
   return { colours: colours.size, painted: painted / (d.length / (4 * 7)) };
 })()`);
 
+const key = (code, text, down) => page('Input.dispatchKeyEvent', {
+  type: down ? 'keyDown' : 'keyUp', code, key: text, windowsVirtualKeyCode: code === 'Space' ? 32 : 0 });
+// What Web Audio was asked to play: the page's own count of started sources.
+const audio = () => evaluate(`(() => {
+  const a = Module.tideAudio;
+  if (!a) return null;
+  const voices = [...a.voices.values()];
+  return { state: a.ctx.state, starts: a.starts, audible: a.audible, dropped: a.dropped,
+           byClip: { ...a.byClip }, loud: voices.filter((v) => v.gain.gain.value > 0).length };
+})()`);
+// Leaving the tab and coming back as a browser tells it, each event sent twice over.
+const setHidden = (hidden) => evaluate(`(() => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+  document.dispatchEvent(new Event('visibilitychange'));
+  document.dispatchEvent(new Event('visibilitychange'));
+})()`);
+const setFocused = (focused) => evaluate(`window.dispatchEvent(new FocusEvent('${focused ? 'focus' : 'blur'}'))`);
+const fetchRemote = (name) => evaluate(
+  `Module.ccall('tide_web_remote_fetch', 'number', ['string', 'string'], ['${origin}/remote/${name}', 'webCheck'])`);
+// The runner's height over the next `ms`: the highest it got above where it was.
+async function rise(ms) {
+  const y0 = (await probe()).player[1];
+  let top = y0;
+  for (const until = Date.now() + ms; Date.now() < until; await sleep(40)) top = Math.max(top, (await probe()).player[1]);
+  return top - y0;
+}
+async function jump() {
+  await key('Space', ' ', true);
+  const up = rise(700);
+  await sleep(120);
+  await key('Space', ' ', false);
+  return up;
+}
+
 async function loadGame(what) {
   const t0 = Date.now();
   await page('Page.navigate', { url });
   const p = await waitFor(`${what}: the game scene`, (s) => s.scene === 1 && s.frames > 0, 60);
   return { p, seconds: (Date.now() - t0) / 1000 };
+}
+
+// What the page showed when a check failed: its state, and a picture next to the profile.
+async function showFailure(what, state) {
+  const file = path.join(os.tmpdir(), `tide-web-failed-${what}.png`);
+  const shot = await page('Page.captureScreenshot', { format: 'png' });
+  fs.writeFileSync(file, Buffer.from(shot.data, 'base64'));
+  console.log(`     the page then: ${JSON.stringify(state)}; picture: ${file}`);
+}
+
+async function closeAd(what) {
+  const s = await waitFor(`${what}: the ad's close button`, (p) => p.adClose, 30);
+  await touch('touchStart', s.adClose[0], s.adClose[1]);
+  await sleep(50);
+  await touch('touchEnd');
+  return waitFor(`${what}: the ad to close`, (p) => !p.covered, 10).catch(() => probe());
 }
 
 let status = 1;
@@ -150,29 +253,58 @@ try {
   check(f1 > f0 + 5, `frames advance (${f0} -> ${f1})`);
   console.log(`frames per second at ${width}x${height}: ${fps.toFixed(1)}`);
 
-  // An ad on screen is closed by a tap on its close button once that shows.
+  // The start-up fetch of the remote values went through the browser to our server.
   let s = await probe();
-  if (!s.covered) {
-    // Leaving the page and coming back shows the app-open ad, as returning to the app does.
-    await evaluate("Object.defineProperty(document, 'hidden', {configurable: true, get: () => true}); document.dispatchEvent(new Event('visibilitychange'))");
-    await sleep(300);
-    await evaluate("Object.defineProperty(document, 'hidden', {configurable: true, get: () => false}); document.dispatchEvent(new Event('visibilitychange'))");
-    s = await waitFor('an ad after returning', (p) => p.covered, 20).catch(() => probe());
-  }
-  check(s.covered, 'an ad covers the game');
+  check((remote['values.json']?.requests ?? 0) >= 1 && s.remote && s.remote.lastError === '',
+        `the game's start-up fetch reached the server through the browser (${remote['values.json']?.requests ?? 0} requests; error "${s.remote?.lastError}")`);
+
+  // An ad up at the start (the first app-open) is closed first.
   if (s.covered) {
-    s = await waitFor("the ad's close button", (p) => p.adClose, 30);
-    await touch('touchStart', s.adClose[0], s.adClose[1]);
-    await sleep(50);
-    await touch('touchEnd');
-    s = await waitFor('the ad to close', (p) => !p.covered, 10).catch(() => probe());
+    s = await closeAd('the ad at the start');
+    check(!s.covered, 'a tap on the close button closes the ad at the start');
+  }
+
+  // Leaving the page and coming back, as a tab switch does (focus lost, hidden; visible,
+  // focus), shows one app-open ad: a return, not two. Sound stops while the page is hidden.
+  s = await waitFor('an app-open ad to be ready', (p) => !p.covered && p.appOpenReady, 60);
+  const shown = s.appOpenShown;
+  let heard = await audio();
+  check(heard && heard.state === 'running', `Web Audio runs while the game plays (${heard?.state})`);
+  await setFocused(false);
+  await setHidden(true);
+  await sleep(500);
+  const hiddenAudio = await audio();
+  await sleep(800);
+  const hiddenLater = await audio();
+  check(hiddenAudio.state === 'suspended' && (await probe()).paused, `hidden: the game pauses and its sound is suspended (${hiddenAudio.state})`);
+  check(hiddenLater.audible === hiddenAudio.audible, 'hidden: no sound started');
+  await setHidden(false);
+  await setFocused(true);
+  s = await waitFor('the app-open ad after returning', (p) => p.covered, 20).catch(() => probe());
+  check(s.covered && s.appOpenShown === shown + 1, `a return shows an app-open ad (${shown} -> ${s.appOpenShown})`);
+  if (s.covered) {
+    s = await closeAd('the app-open ad');
     check(!s.covered, 'a tap on the close button closes the ad');
   }
+  await sleep(3000);
+  s = await probe();
+  check(s.appOpenShown === shown + 1 && !s.covered, `one app-open ad for one return, not two (${shown} -> ${s.appOpenShown})`);
+  heard = await audio();
+  check(heard.state === 'running', `sound resumes after the ad (${heard.state})`);
+  // Focus going and coming back without the page being hidden (another window, a system
+  // panel) is no return.
+  await setFocused(false);
+  await sleep(300);
+  await setFocused(true);
+  await sleep(3000);
+  s = await probe();
+  check(s.appOpenShown === shown + 1 && !s.covered, `focus lost and back shows no app-open ad (${s.appOpenShown})`);
 
   // A drag on the joystick to the right moves the runner.
   s = await waitFor('the joystick', (p) => p.joystick && !p.covered, 20);
   const [jx, jy] = s.joystick;
   const before = s.player;
+  const soundBefore = await audio();
   await touch('touchStart', jx, jy);
   let held = null;
   for (let k = 1; k <= 10; ++k) {
@@ -187,6 +319,27 @@ try {
   check(held.joystickDirection && Math.hypot(...held.joystickDirection) > 0.5,
         `the drag steers the joystick (${JSON.stringify(held.joystickDirection)})`);
   check(moved > 1, `the runner moves under the drag (${moved.toFixed(2)} units)`);
+  if (!(moved > 1)) await showFailure('drag', held);
+
+  // Sound: the game's sounds start as Web Audio sources; a jump is heard, and with the
+  // settings' sound off a jump is silent.
+  await sleep(300);
+  const jumpClip = s.jumpClip;
+  let a0 = await audio();
+  let up = await jump();
+  let a1 = await audio();
+  check(a1.audible > soundBefore.audible, `the game's sounds start in Web Audio (${soundBefore.audible} -> ${a1.audible} audible starts)`);
+  check(up > 0.3 && (a1.byClip[jumpClip] || 0) === (a0.byClip[jumpClip] || 0) + 1,
+        `a jump (up ${up.toFixed(2)}) starts the ${jumpClip} sound once (${a0.byClip[jumpClip] || 0} -> ${a1.byClip[jumpClip] || 0})`);
+  await sleep(600);
+  check(await evaluate('Module._tide_web_set_volumes(0, 0)') === 1, 'the sound is switched off in the settings');
+  a0 = await audio();
+  up = await jump();
+  await sleep(300);
+  a1 = await audio();
+  check(up > 0.3 && a1.audible === a0.audible && a1.loud === 0,
+        `with the sound off a jump (up ${up.toFixed(2)}) is silent (${a0.audible} -> ${a1.audible} audible starts, ${a1.loud} voices above 0)`);
+  await evaluate('Module._tide_web_set_volumes(1, 1)');
 
   const px = await canvasPixels();
   check(px.colours > 20 && px.painted > 0.2, `the canvas is drawn (${px.colours} colours, ${(100 * px.painted).toFixed(0)}% off the sky)`);
@@ -194,6 +347,42 @@ try {
     const shot = await page('Page.captureScreenshot', { format: 'png' });
     fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
   }
+
+  // Remote values through the browser's fetch, bounded as the native client is: the document,
+  // one too large by its declared length, one too large as it streams, one too slow, and three
+  // fetches asked at once sending one request.
+  let r = (await probe()).remote;
+  const limit = r.maxBytes;
+  const fetched = async (name, outcome, seconds) => {
+    const was = (await probe()).remote;
+    const t = Date.now();
+    await fetchRemote(name);
+    const p = await waitFor(`the fetch of ${name}`, (q) => q.remote[outcome] > was[outcome], seconds);
+    return { r: p.remote, seconds: (Date.now() - t) / 1000 };
+  };
+  let got = await fetched('values.json', 'completed', 10);
+  await sleep(1000);
+  r = (await probe()).remote;
+  check(r.value === 'browser-7' && r.lastError === '', `the remote document is fetched and activated ("${r.value}")`);
+  got = await fetched('declared-large.json', 'faulted', 10);
+  check(/more than the limit/.test(got.r.lastError), `a declared length over ${limit} bytes is refused (${got.r.lastError})`);
+  got = await fetched('streamed-large.json', 'faulted', 10);
+  await sleep(300);
+  const streamed = remote['streamed-large.json'];
+  check(/passes the limit/.test(got.r.lastError) && streamed.closedAfter >= 0 && streamed.sent < (32 << 20),
+        `a body streaming past ${limit} bytes is cut off (the client left after ${(streamed.sent / 1048576).toFixed(1)} MiB of 64 sent; ${got.r.lastError})`);
+  got = await fetched('slow.json', 'faulted', r.deadline + 10);
+  await sleep(300);
+  check(/deadline/.test(got.r.lastError) && got.seconds >= r.deadline - 0.2 && got.seconds < r.deadline + 1.5 &&
+        remote['slow.json'].closedAfter >= 0,
+        `a server too slow is left at the ${r.deadline} s deadline (${got.seconds.toFixed(2)} s; ${got.r.lastError})`);
+  const was = (await probe()).remote;
+  for (let k = 0; k < 3; ++k) await fetchRemote('late.json');
+  const inFlight = (await probe()).remote.inFlight;
+  s = await waitFor('three fetches at once', (q) => q.remote.completed >= was.completed + 3, 10);
+  check(inFlight && remote['late.json'].requests === 1 && remote['late.json'].mostOpen === 1,
+        `three fetches at once send one request (${remote['late.json'].requests}) and all complete`);
+  await fetched('values.json', 'completed', 10);
 
   // Cups paid as a finished map pays them stay over a reload (the store on IndexedDB).
   const cupsBefore = (await probe()).cups;
