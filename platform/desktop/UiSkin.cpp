@@ -199,6 +199,71 @@ UiSkin::Style style(const Json& j, const std::string& where, UiSkin::Style s) {
   return s;
 }
 
+// The text look: outline, shadow and the lightness above which runs are outlined.
+void readTextLook(const Json& t, const std::string& where, UiSkin::TextLook& look) {
+  only(t, where, {"outline", "outlineColor", "shadow", "shadowColor", "lightAbove"});
+  if (t.contains("outline")) look.outline = number(t["outline"], where, "outline", 0, 0.3f);
+  if (t.contains("outlineColor") && t["outlineColor"].is_string())
+    look.outlineColor = hexColor(t["outlineColor"].get<std::string>(), where, "outlineColor");
+  if (t.contains("shadow")) look.shadow = pair(t["shadow"], where, "shadow", -0.5f, 0.5f);
+  if (t.contains("shadowColor") && t["shadowColor"].is_string())
+    look.shadowColor = hexColor(t["shadowColor"].get<std::string>(), where, "shadowColor");
+  if (t.contains("lightAbove"))
+    look.lightAbove = number(t["lightAbove"], where, "lightAbove", 0, 1);
+}
+
+// The icons by name, each a list of shapes.
+std::map<std::string, std::vector<UiSkin::Layer>> iconsOf(const Json& icons,
+                                                          const std::string& where) {
+  if (!icons.is_object()) fail(where, "'icons' must be an object of icon names");
+  std::map<std::string, std::vector<UiSkin::Layer>> out;
+  for (auto it = icons.begin(); it != icons.end(); ++it) {
+    const std::string at = where + ": icon '" + it.key() + "'";
+    if (!it->is_array() || it->empty()) fail(at, "must be a list of shapes");
+    std::vector<UiSkin::Layer> layers;
+    for (std::size_t k = 0; k < it->size(); ++k)
+      layers.push_back(layer((*it)[k], at + " shape " + std::to_string(k)));
+    out[it.key()] = std::move(layers);
+  }
+  return out;
+}
+
+// The named styles sprites may start from; a style names no other.
+std::map<std::string, UiSkin::Style> stylesOf(const Json& styles, const std::string& where) {
+  if (!styles.is_object()) fail(where, "'styles' must be an object of style names");
+  std::map<std::string, UiSkin::Style> out;
+  for (auto it = styles.begin(); it != styles.end(); ++it) {
+    UiSkin::Style base;
+    base.box = true;
+    if (it->contains("style"))
+      fail(where + ": style '" + it.key() + "'", "a style cannot name another");
+    out[it.key()] = style(*it, where + ": style '" + it.key() + "'", base);
+  }
+  return out;
+}
+
+// The sprites by name, each from its named style (or a plain box) with its own members on top.
+std::map<std::string, UiSkin::Style> spritesOf(const Json& j, const std::string& where,
+                                               const std::map<std::string, UiSkin::Style>& bases) {
+  if (!j.contains("sprites") || !j["sprites"].is_object())
+    fail(where, "needs 'sprites', an object of sprite names");
+  std::map<std::string, UiSkin::Style> out;
+  for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
+    const std::string at = where + ": sprite '" + it.key() + "'";
+    if (!it->is_object()) fail(at, "must be an object");
+    UiSkin::Style base;
+    base.box = true;
+    if (it->contains("style")) {
+      const Json& name = (*it)["style"];
+      if (!name.is_string() || !bases.count(name.get<std::string>()))
+        fail(at, "'style' names no style in 'styles'");
+      base = bases.at(name.get<std::string>());
+    }
+    out[it.key()] = style(*it, at, base);
+  }
+  return out;
+}
+
 }  // namespace
 
 glm::vec4 UiSkin::Paint::resolve(glm::vec4 tintColor, float alpha) const {
@@ -231,59 +296,11 @@ bool UiSkin::parse(const std::string& text, const std::string& where, std::strin
   try {
     const Json& j = *doc;
     only(j, where, {"text", "styles", "sprites", "icons"});
-    if (j.contains("text")) {
-      const Json& t = j["text"];
-      only(t, where + ": text", {"outline", "outlineColor", "shadow", "shadowColor", "lightAbove"});
-      if (t.contains("outline"))
-        text_.outline = number(t["outline"], where + ": text", "outline", 0, 0.3f);
-      if (t.contains("outlineColor") && t["outlineColor"].is_string())
-        text_.outlineColor =
-            hexColor(t["outlineColor"].get<std::string>(), where + ": text", "outlineColor");
-      if (t.contains("shadow"))
-        text_.shadow = pair(t["shadow"], where + ": text", "shadow", -0.5f, 0.5f);
-      if (t.contains("shadowColor") && t["shadowColor"].is_string())
-        text_.shadowColor =
-            hexColor(t["shadowColor"].get<std::string>(), where + ": text", "shadowColor");
-      if (t.contains("lightAbove"))
-        text_.lightAbove = number(t["lightAbove"], where + ": text", "lightAbove", 0, 1);
-    }
-    if (j.contains("icons")) {
-      if (!j["icons"].is_object()) fail(where, "'icons' must be an object of icon names");
-      for (auto it = j["icons"].begin(); it != j["icons"].end(); ++it) {
-        const std::string at = where + ": icon '" + it.key() + "'";
-        if (!it->is_array() || it->empty()) fail(at, "must be a list of shapes");
-        std::vector<Layer> layers;
-        for (std::size_t k = 0; k < it->size(); ++k)
-          layers.push_back(layer((*it)[k], at + " shape " + std::to_string(k)));
-        icons_[it.key()] = std::move(layers);
-      }
-    }
+    if (j.contains("text")) readTextLook(j["text"], where + ": text", text_);
+    if (j.contains("icons")) icons_ = iconsOf(j["icons"], where);
     std::map<std::string, Style> bases;
-    if (j.contains("styles")) {
-      if (!j["styles"].is_object()) fail(where, "'styles' must be an object of style names");
-      for (auto it = j["styles"].begin(); it != j["styles"].end(); ++it) {
-        Style base;
-        base.box = true;
-        if (it->contains("style"))
-          fail(where + ": style '" + it.key() + "'", "a style cannot name another");
-        bases[it.key()] = style(*it, where + ": style '" + it.key() + "'", base);
-      }
-    }
-    if (!j.contains("sprites") || !j["sprites"].is_object())
-      fail(where, "needs 'sprites', an object of sprite names");
-    for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
-      const std::string at = where + ": sprite '" + it.key() + "'";
-      if (!it->is_object()) fail(at, "must be an object");
-      Style base;
-      base.box = true;
-      if (it->contains("style")) {
-        const Json& name = (*it)["style"];
-        if (!name.is_string() || !bases.count(name.get<std::string>()))
-          fail(at, "'style' names no style in 'styles'");
-        base = bases[name.get<std::string>()];
-      }
-      sprites_[it.key()] = style(*it, at, base);
-    }
+    if (j.contains("styles")) bases = stylesOf(j["styles"], where);
+    sprites_ = spritesOf(j, where, bases);
     for (const auto& [name, s] : sprites_) {
       for (const Placed& p : s.icons)
         if (!icons_.count(p.icon))
