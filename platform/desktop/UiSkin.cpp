@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <set>
+#include <map>
 
-#include "engine/util/Json.h"
+#include "engine/util/JsonReader.h"
 #include "engine/util/TextFile.h"
 
 namespace platform {
@@ -14,41 +13,34 @@ namespace {
 
 using engine::json::Json;
 
-struct Fault {
-  std::string what;
-};
+using engine::json::ObjectReader;
+using engine::json::Reader;
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) {
-  throw Fault{where + ": " + what};
-}
-
-void only(const Json& j, const std::string& where, std::initializer_list<const char*> keys) {
-  if (!j.is_object()) fail(where, "must be an object");
-  const std::set<std::string> known(keys.begin(), keys.end());
-  for (auto it = j.begin(); it != j.end(); ++it)
-    if (!known.count(it.key())) fail(where, "unknown member '" + it.key() + "'");
-}
-
-float number(const Json& j, const std::string& where, const char* key, float lo, float hi) {
-  if (!j.is_number()) fail(where, std::string("'") + key + "' must be a number");
-  const double v = j.get<double>();
-  if (!std::isfinite(v) || v < lo || v > hi)
-    fail(where, std::string("'") + key + "' must lie in [" + std::to_string(lo) + ", " +
-                    std::to_string(hi) + "]");
+// A number in [lo, hi].
+float number(const Reader& r, const Json& j, const std::string& path, float lo, float hi) {
+  const double v = r.number(j, path);
+  if (v < lo || v > hi)
+    r.fail(path, "must lie in [" + engine::json::numberText(lo) + ", " +
+                     engine::json::numberText(hi) + "]");
   return static_cast<float>(v);
 }
 
-glm::vec2 pair(const Json& j, const std::string& where, const char* key, float lo, float hi) {
-  if (!j.is_array() || j.size() != 2) fail(where, std::string("'") + key + "' must be [x, y]");
-  return {number(j[0], where, key, lo, hi), number(j[1], where, key, lo, hi)};
+float number(ObjectReader& o, const std::string& key, float lo, float hi, float fallback) {
+  const Json* m = o.optional(key);
+  return m ? number(o.reader(), *m, o.at(key), lo, hi) : fallback;
 }
 
-bool flag(const Json& j, const std::string& where, const char* key) {
-  if (!j.is_boolean()) fail(where, std::string("'") + key + "' must be true or false");
-  return j.get<bool>();
+// [x, y], each in [lo, hi].
+glm::vec2 pair(ObjectReader& o, const std::string& key, float lo, float hi, glm::vec2 fallback) {
+  const Json* m = o.optional(key);
+  if (!m) return fallback;
+  const std::string path = o.at(key);
+  if (!m->is_array() || m->size() != 2) o.fail(key, "must be [x, y]");
+  return {number(o.reader(), (*m)[0], engine::json::elementPath(path, 0), lo, hi),
+          number(o.reader(), (*m)[1], engine::json::elementPath(path, 1), lo, hi)};
 }
 
-glm::vec4 hexColor(const std::string& s, const std::string& where, const char* key) {
+glm::vec4 hexColor(const Reader& r, const std::string& s, const std::string& path) {
   auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -57,9 +49,7 @@ glm::vec4 hexColor(const std::string& s, const std::string& where, const char* k
   };
   bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
   for (std::size_t i = 1; ok && i < s.size(); ++i) ok = hex(s[i]) >= 0;
-  if (!ok)
-    fail(where,
-         std::string("'") + key + "' must be \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
+  if (!ok) r.fail(path, "must be \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
   glm::vec4 c{1};
   for (std::size_t k = 0; k * 2 + 1 < s.size(); ++k)
     c[static_cast<int>(k)] =
@@ -67,13 +57,19 @@ glm::vec4 hexColor(const std::string& s, const std::string& where, const char* k
   return c;
 }
 
+// A colour member given as a text; a member of another kind is passed over (as it always was).
+void lenientColor(ObjectReader& o, const std::string& key, glm::vec4& out) {
+  const Json* m = o.optional(key);
+  if (m && m->is_string()) out = hexColor(o.reader(), m->get<std::string>(), o.at(key));
+}
+
 // "#RRGGBB[AA]", or "tint", "tint*K" (darker or brighter) and "tint+K" (towards white).
-UiSkin::Paint paint(const Json& j, const std::string& where, const char* key) {
-  if (!j.is_string()) fail(where, std::string("'") + key + "' must be a colour text");
+UiSkin::Paint paint(const Reader& r, const Json& j, const std::string& path) {
+  if (!j.is_string()) r.fail(path, "must be a colour text");
   const std::string s = j.get<std::string>();
   UiSkin::Paint p;
   if (s.rfind("tint", 0) != 0) {
-    p.color = hexColor(s, where, key);
+    p.color = hexColor(r, s, path);
     return p;
   }
   p.tint = true;
@@ -83,8 +79,7 @@ UiSkin::Paint paint(const Json& j, const std::string& where, const char* key) {
   const float k = std::strtof(rest.c_str(), &end);
   if ((s[4] != '*' && s[4] != '+') || rest.empty() || !end || *end != '\0' || !std::isfinite(k) ||
       k < 0 || k > 4)
-    fail(where, std::string("'") + key + "' must be \"tint\", \"tint*K\" or \"tint+K\", found \"" +
-                    s + "\"");
+    r.fail(path, "must be \"tint\", \"tint*K\" or \"tint+K\", found \"" + s + "\"");
   if (s[4] == '*')
     p.shade = k;
   else
@@ -92,13 +87,16 @@ UiSkin::Paint paint(const Json& j, const std::string& where, const char* key) {
   return p;
 }
 
-UiSkin::Layer layer(const Json& j, const std::string& where) {
-  only(j, where,
-       {"shape", "at", "size", "radius", "rotate", "color", "to", "border", "borderColor", "repeat",
-        "inner"});
+UiSkin::Paint paint(ObjectReader& o, const std::string& key, const UiSkin::Paint& fallback) {
+  const Json* m = o.optional(key);
+  return m ? paint(o.reader(), *m, o.at(key)) : fallback;
+}
+
+UiSkin::Layer layer(ObjectReader o) {
   UiSkin::Layer l;
+  const Json* shapeMember = o.optional("shape");
   const std::string shape =
-      j.contains("shape") && j["shape"].is_string() ? j["shape"].get<std::string>() : "";
+      shapeMember && shapeMember->is_string() ? shapeMember->get<std::string>() : "";
   if (shape == "box") {
     l.kind = Shape::Kind::Box;
   } else if (shape == "circle") {
@@ -109,157 +107,149 @@ UiSkin::Layer layer(const Json& j, const std::string& where) {
   } else if (shape == "triangle") {
     l.kind = Shape::Kind::Triangle;
   } else {
-    fail(where, "'shape' must be \"box\", \"circle\", \"star\" or \"triangle\"");
+    o.fail("shape", "must be \"box\", \"circle\", \"star\" or \"triangle\"");
   }
-  if (j.contains("at")) l.at = pair(j["at"], where, "at", -2, 2);
-  if (j.contains("size")) l.size = pair(j["size"], where, "size", 0, 4);
-  if (j.contains("radius")) l.radius = number(j["radius"], where, "radius", 0, 1);
-  if (j.contains("rotate")) l.rotation = number(j["rotate"], where, "rotate", -360, 360);
-  if (!j.contains("color")) fail(where, "needs a 'color'");
-  l.fill = paint(j["color"], where, "color");
-  l.to = l.fill;
-  if (j.contains("to")) {
-    l.to = paint(j["to"], where, "to");
-    l.gradient = true;
-  }
-  if (j.contains("border")) l.border = number(j["border"], where, "border", 0, 1);
-  if (j.contains("borderColor")) l.borderPaint = paint(j["borderColor"], where, "borderColor");
-  if (j.contains("repeat"))
-    l.repeat = static_cast<int>(number(j["repeat"], where, "repeat", 1, 24));
-  if (j.contains("inner")) l.inner = number(j["inner"], where, "inner", 0.1f, 1);
+  l.at = pair(o, "at", -2, 2, l.at);
+  l.size = pair(o, "size", 0, 4, l.size);
+  l.radius = number(o, "radius", 0, 1, l.radius);
+  l.rotation = number(o, "rotate", -360, 360, l.rotation);
+  if (!o.has("color")) o.fail("needs a 'color'");
+  l.fill = paint(o, "color", l.fill);
+  l.gradient = o.has("to");
+  l.to = paint(o, "to", l.fill);
+  l.border = number(o, "border", 0, 1, l.border);
+  l.borderPaint = paint(o, "borderColor", l.borderPaint);
+  if (o.has("repeat")) l.repeat = static_cast<int>(number(o, "repeat", 1, 24, 1));
+  l.inner = number(o, "inner", 0.1f, 1, l.inner);
+  o.done();
   return l;
 }
 
-UiSkin::Style style(const Json& j, const std::string& where, UiSkin::Style s) {
-  only(j, where,
-       {"style", "box", "radius", "round", "border", "borderColor", "gradient", "shadow", "color",
-        "icon", "icons", "stretch", "press", "disabled"});
-  if (j.contains("box")) s.box = flag(j["box"], where, "box");
-  if (j.contains("radius")) s.radius = number(j["radius"], where, "radius", 0, 1000);
-  if (j.contains("round")) s.round = flag(j["round"], where, "round");
-  if (j.contains("border")) s.border = number(j["border"], where, "border", 0, 200);
-  if (j.contains("borderColor")) s.borderPaint = paint(j["borderColor"], where, "borderColor");
-  if (j.contains("gradient")) s.gradient = number(j["gradient"], where, "gradient", 0, 1);
-  if (j.contains("shadow")) {
-    const Json& sh = j["shadow"];
-    if (sh.is_boolean() && !sh.get<bool>()) {
+UiSkin::Style style(ObjectReader& o, UiSkin::Style s) {
+  s.box = o.boolean("box", s.box);
+  s.radius = number(o, "radius", 0, 1000, s.radius);
+  s.round = o.boolean("round", s.round);
+  s.border = number(o, "border", 0, 200, s.border);
+  s.borderPaint = paint(o, "borderColor", s.borderPaint);
+  s.gradient = number(o, "gradient", 0, 1, s.gradient);
+  if (const Json* sh = o.optional("shadow")) {
+    if (sh->is_boolean() && !sh->get<bool>()) {
       s.shadow = false;
     } else {
-      only(sh, where + " shadow", {"offset", "blur", "color"});
+      ObjectReader so = o.object("shadow");
       s.shadow = true;
-      if (sh.contains("offset"))
-        s.shadowOffset = pair(sh["offset"], where, "shadow.offset", -200, 200);
-      if (sh.contains("blur")) s.shadowBlur = number(sh["blur"], where, "shadow.blur", 0, 200);
-      if (!sh.contains("color") || !sh["color"].is_string())
-        fail(where, "'shadow' needs a 'color'");
-      s.shadowColor = hexColor(sh["color"].get<std::string>(), where, "shadow.color");
+      s.shadowOffset = pair(so, "offset", -200, 200, s.shadowOffset);
+      s.shadowBlur = number(so, "blur", 0, 200, s.shadowBlur);
+      const Json* color = so.optional("color");
+      if (!color || !color->is_string()) so.fail("needs a 'color'");
+      s.shadowColor = hexColor(o.reader(), color->get<std::string>(), so.at("color"));
+      so.done();
     }
   }
-  if (j.contains("color")) {
-    if (!j["color"].is_string()) fail(where, "'color' must be a colour text");
+  if (const Json* color = o.optional("color")) {
+    if (!color->is_string()) o.fail("color", "must be a colour text");
     s.recolor = true;
-    s.color = hexColor(j["color"].get<std::string>(), where, "color");
+    s.color = hexColor(o.reader(), color->get<std::string>(), o.at("color"));
   }
-  if (j.contains("icon")) {
-    if (!j["icon"].is_string()) fail(where, "'icon' must be an icon's name");
-    s.icons = {UiSkin::Placed{j["icon"].get<std::string>(), {0, 0}, 1, false}};
+  if (const Json* icon = o.optional("icon")) {
+    if (!icon->is_string()) o.fail("icon", "must be an icon's name");
+    s.icons = {UiSkin::Placed{icon->get<std::string>(), {0, 0}, 1, false}};
   }
-  if (j.contains("icons")) {
-    if (!j["icons"].is_array()) fail(where, "'icons' must be a list");
+  if (const Json* icons = o.optional("icons")) {
+    if (!icons->is_array()) o.fail("icons", "must be a list");
     s.icons.clear();
-    for (const Json& p : j["icons"]) {
-      only(p, where + " icons", {"icon", "at", "size"});
+    o.each("icons", true, [&](const Json& entry, const std::string& path) {
+      ObjectReader p(o.reader(), entry, path);
       UiSkin::Placed placed;
-      if (!p.contains("icon") || !p["icon"].is_string())
-        fail(where, "each of 'icons' needs an 'icon'");
-      placed.icon = p["icon"].get<std::string>();
-      if (p.contains("at")) placed.at = pair(p["at"], where, "icons.at", -2, 2);
-      if (p.contains("size")) placed.size = number(p["size"], where, "icons.size", 0, 4);
+      const Json* name = p.optional("icon");
+      if (!name || !name->is_string()) p.fail("needs an 'icon'");
+      placed.icon = name->get<std::string>();
+      placed.at = pair(p, "at", -2, 2, placed.at);
+      placed.size = number(p, "size", 0, 4, placed.size);
+      p.done();
       s.icons.push_back(placed);
-    }
+    });
   }
-  if (j.contains("stretch")) {
-    const bool stretch = flag(j["stretch"], where, "stretch");
+  if (o.has("stretch")) {
+    const bool stretch = o.boolean("stretch");
     for (UiSkin::Placed& p : s.icons) p.stretch = stretch;
   }
-  if (j.contains("press")) {
-    only(j["press"], where + " press", {"shade", "sink"});
-    if (j["press"].contains("shade"))
-      s.pressShade = number(j["press"]["shade"], where, "press.shade", 0, 2);
-    if (j["press"].contains("sink"))
-      s.pressSink = number(j["press"]["sink"], where, "press.sink", 0, 100);
+  if (o.has("press")) {
+    ObjectReader press = o.object("press");
+    s.pressShade = number(press, "shade", 0, 2, s.pressShade);
+    s.pressSink = number(press, "sink", 0, 100, s.pressSink);
+    press.done();
   }
-  if (j.contains("disabled")) {
-    only(j["disabled"], where + " disabled", {"grey", "alpha"});
-    if (j["disabled"].contains("grey"))
-      s.disabledGrey = number(j["disabled"]["grey"], where, "disabled.grey", 0, 1);
-    if (j["disabled"].contains("alpha"))
-      s.disabledAlpha = number(j["disabled"]["alpha"], where, "disabled.alpha", 0, 1);
+  if (o.has("disabled")) {
+    ObjectReader disabled = o.object("disabled");
+    s.disabledGrey = number(disabled, "grey", 0, 1, s.disabledGrey);
+    s.disabledAlpha = number(disabled, "alpha", 0, 1, s.disabledAlpha);
+    disabled.done();
   }
   return s;
 }
 
-// The text look: outline, shadow and the lightness above which runs are outlined.
-void readTextLook(const Json& t, const std::string& where, UiSkin::TextLook& look) {
-  only(t, where, {"outline", "outlineColor", "shadow", "shadowColor", "lightAbove"});
-  if (t.contains("outline")) look.outline = number(t["outline"], where, "outline", 0, 0.3f);
-  if (t.contains("outlineColor") && t["outlineColor"].is_string())
-    look.outlineColor = hexColor(t["outlineColor"].get<std::string>(), where, "outlineColor");
-  if (t.contains("shadow")) look.shadow = pair(t["shadow"], where, "shadow", -0.5f, 0.5f);
-  if (t.contains("shadowColor") && t["shadowColor"].is_string())
-    look.shadowColor = hexColor(t["shadowColor"].get<std::string>(), where, "shadowColor");
-  if (t.contains("lightAbove"))
-    look.lightAbove = number(t["lightAbove"], where, "lightAbove", 0, 1);
+void readTextLook(ObjectReader t, UiSkin::TextLook& look) {
+  look.outline = number(t, "outline", 0, 0.3f, look.outline);
+  lenientColor(t, "outlineColor", look.outlineColor);
+  look.shadow = pair(t, "shadow", -0.5f, 0.5f, look.shadow);
+  lenientColor(t, "shadowColor", look.shadowColor);
+  look.lightAbove = number(t, "lightAbove", 0, 1, look.lightAbove);
+  t.done();
 }
 
 // The icons by name, each a list of shapes.
-std::map<std::string, std::vector<UiSkin::Layer>> iconsOf(const Json& icons,
-                                                          const std::string& where) {
-  if (!icons.is_object()) fail(where, "'icons' must be an object of icon names");
+std::map<std::string, std::vector<UiSkin::Layer>> iconsOf(ObjectReader& root) {
   std::map<std::string, std::vector<UiSkin::Layer>> out;
-  for (auto it = icons.begin(); it != icons.end(); ++it) {
-    const std::string at = where + ": icon '" + it.key() + "'";
-    if (!it->is_array() || it->empty()) fail(at, "must be a list of shapes");
+  const Json* icons = root.optional("icons");
+  if (!icons) return out;
+  if (!icons->is_object()) root.fail("icons", "must be an object of icon names");
+  for (auto it = icons->begin(); it != icons->end(); ++it) {
+    const std::string at = root.at("icons") + "." + it.key();
+    if (!it->is_array() || it->empty()) root.reader().fail(at, "must be a list of shapes");
     std::vector<UiSkin::Layer> layers;
     for (std::size_t k = 0; k < it->size(); ++k)
-      layers.push_back(layer((*it)[k], at + " shape " + std::to_string(k)));
+      layers.push_back(
+          layer(ObjectReader(root.reader(), (*it)[k], engine::json::elementPath(at, k))));
     out[it.key()] = std::move(layers);
   }
   return out;
 }
 
 // The named styles sprites may start from; a style names no other.
-std::map<std::string, UiSkin::Style> stylesOf(const Json& styles, const std::string& where) {
-  if (!styles.is_object()) fail(where, "'styles' must be an object of style names");
+std::map<std::string, UiSkin::Style> stylesOf(ObjectReader& root) {
   std::map<std::string, UiSkin::Style> out;
-  for (auto it = styles.begin(); it != styles.end(); ++it) {
+  const Json* styles = root.optional("styles");
+  if (!styles) return out;
+  if (!styles->is_object()) root.fail("styles", "must be an object of style names");
+  for (auto it = styles->begin(); it != styles->end(); ++it) {
+    ObjectReader o(root.reader(), *it, root.at("styles") + "." + it.key());
+    if (o.has("style")) o.fail("a style cannot name another");
     UiSkin::Style base;
     base.box = true;
-    if (it->contains("style"))
-      fail(where + ": style '" + it.key() + "'", "a style cannot name another");
-    out[it.key()] = style(*it, where + ": style '" + it.key() + "'", base);
+    out[it.key()] = style(o, base);
+    o.done();
   }
   return out;
 }
 
 // The sprites by name, each from its named style (or a plain box) with its own members on top.
-std::map<std::string, UiSkin::Style> spritesOf(const Json& j, const std::string& where,
+std::map<std::string, UiSkin::Style> spritesOf(ObjectReader& root,
                                                const std::map<std::string, UiSkin::Style>& bases) {
-  if (!j.contains("sprites") || !j["sprites"].is_object())
-    fail(where, "needs 'sprites', an object of sprite names");
+  const Json* sprites = root.optional("sprites");
+  if (!sprites || !sprites->is_object()) root.fail("needs 'sprites', an object of sprite names");
   std::map<std::string, UiSkin::Style> out;
-  for (auto it = j["sprites"].begin(); it != j["sprites"].end(); ++it) {
-    const std::string at = where + ": sprite '" + it.key() + "'";
-    if (!it->is_object()) fail(at, "must be an object");
+  for (auto it = sprites->begin(); it != sprites->end(); ++it) {
+    ObjectReader o(root.reader(), *it, root.at("sprites") + "." + it.key());
     UiSkin::Style base;
     base.box = true;
-    if (it->contains("style")) {
-      const Json& name = (*it)["style"];
-      if (!name.is_string() || !bases.count(name.get<std::string>()))
-        fail(at, "'style' names no style in 'styles'");
-      base = bases.at(name.get<std::string>());
+    if (const Json* name = o.optional("style")) {
+      if (!name->is_string() || !bases.count(name->get<std::string>()))
+        o.fail("style", "names no style in 'styles'");
+      base = bases.at(name->get<std::string>());
     }
-    out[it.key()] = style(*it, at, base);
+    out[it.key()] = style(o, base);
+    o.done();
   }
   return out;
 }
@@ -288,36 +278,34 @@ bool UiSkin::parse(const std::string& text, const std::string& where, std::strin
   icons_.clear();
   text_ = {};
   std::string why;
-  auto doc = engine::json::parse(text, &why);
-  if (!doc) {
-    if (error) *error = where + ": not JSON: " + why;
-    return false;
-  }
-  try {
-    const Json& j = *doc;
-    only(j, where, {"text", "styles", "sprites", "icons"});
-    if (j.contains("text")) readTextLook(j["text"], where + ": text", text_);
-    if (j.contains("icons")) icons_ = iconsOf(j["icons"], where);
-    std::map<std::string, Style> bases;
-    if (j.contains("styles")) bases = stylesOf(j["styles"], where);
-    sprites_ = spritesOf(j, where, bases);
-    for (const auto& [name, s] : sprites_) {
-      for (const Placed& p : s.icons)
-        if (!icons_.count(p.icon))
-          fail(where + ": sprite '" + name + "'", "icon '" + p.icon + "' is not in 'icons'");
-      if (!name.empty() && name.back() == '*')
-        prefixes_.emplace_back(name.substr(0, name.size() - 1), &s);
-    }
-    std::stable_sort(prefixes_.begin(), prefixes_.end(),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-  } catch (const Fault& f) {
+  const bool ok = engine::json::readDocument(
+      text, where,
+      [this](const Reader& r, const Json& doc) {
+        ObjectReader root(r, doc, "");
+        if (root.has("text")) readTextLook(root.object("text"), text_);
+        icons_ = iconsOf(root);
+        const std::map<std::string, Style> bases = stylesOf(root);
+        sprites_ = spritesOf(root, bases);
+        root.done();
+        for (const auto& [name, s] : sprites_) {
+          for (const Placed& p : s.icons)
+            if (!icons_.count(p.icon))
+              r.fail(root.at("sprites") + "." + name, "icon '" + p.icon + "' is not in 'icons'");
+          if (!name.empty() && name.back() == '*')
+            prefixes_.emplace_back(name.substr(0, name.size() - 1), &s);
+        }
+        std::stable_sort(prefixes_.begin(), prefixes_.end(), [](const auto& a, const auto& b) {
+          return a.first.size() > b.first.size();
+        });
+      },
+      why);
+  if (!ok) {
     sprites_.clear();
     prefixes_.clear();
     icons_.clear();
-    if (error) *error = f.what;
-    return false;
+    if (error) *error = why;
   }
-  return true;
+  return ok;
 }
 
 const UiSkin::Style* UiSkin::find(const std::string& sprite) const {

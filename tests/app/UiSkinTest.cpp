@@ -130,23 +130,25 @@ TEST(UiSkin, ABrokenSkinIsNamedWithItsEntryAndFault) {
     const char* text;
     const char* fault;
   } cases[] = {
-      {"{", "skin: not JSON"},
+      {"{", "skin: not valid JSON"},
       {"{}", "needs 'sprites'"},
-      {R"({"sprites": {"a": {"radus": 3}}})", "sprite 'a': unknown member 'radus'"},
-      {R"({"sprites": {"a": {"radius": -3}}})", "sprite 'a': 'radius' must lie in"},
-      {R"({"sprites": {"a": {"style": "nope"}}})", "sprite 'a': 'style' names no style"},
-      {R"({"sprites": {"a": {"icon": "star"}}})", "sprite 'a': icon 'star' is not in 'icons'"},
-      {R"({"sprites": {"a": {"borderColor": "#12345"}}})", "must be \"#RRGGBB\" or \"#RRGGBBAA\""},
+      {R"({"sprites": {"a": {"radus": 3}}})", "skin: sprites.a: unknown member 'radus'"},
+      {R"({"sprites": {"a": {"radius": -3}}})", "skin: sprites.a.radius: must lie in [0, 1000]"},
+      {R"({"sprites": {"a": {"style": "nope"}}})", "skin: sprites.a.style: names no style"},
+      {R"({"sprites": {"a": {"icon": "star"}}})", "skin: sprites.a: icon 'star' is not in 'icons'"},
+      {R"({"sprites": {"a": {"borderColor": "#12345"}}})",
+       "sprites.a.borderColor: must be \"#RRGGBB\" or \"#RRGGBBAA\""},
       {R"({"sprites": {"a": {"borderColor": "tint/2"}}})",
        "must be \"tint\", \"tint*K\" or \"tint+K\""},
       {R"({"sprites": {"a": {"borderColor": "tint*"}}})",
        "must be \"tint\", \"tint*K\" or \"tint+K\""},
       {R"({"sprites": {}, "icons": {"i": [{"shape": "hexagon", "color": "#FFFFFF"}]}})",
-       "icon 'i' shape 0: 'shape' must be"},
+       "skin: icons.i[0].shape: must be"},
       {R"({"sprites": {}, "icons": {"i": [{"shape": "box"}]}})",
-       "icon 'i' shape 0: needs a 'color'"},
-      {R"({"sprites": {}, "icons": {"i": []}})", "icon 'i': must be a list of shapes"},
-      {R"({"sprites": {"a": {"shadow": {"offset": [0, 4]}}}})", "'shadow' needs a 'color'"},
+       "skin: icons.i[0]: needs a 'color'"},
+      {R"({"sprites": {}, "icons": {"i": []}})", "skin: icons.i: must be a list of shapes"},
+      {R"({"sprites": {"a": {"shadow": {"offset": [0, 4]}}}})",
+       "skin: sprites.a.shadow: needs a 'color'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
