@@ -1,5 +1,6 @@
 // Desktop frames per second: the whole game (loading scene, then the default game scene with the
-// scripted player at the touch controls) in an off-screen GL window at 1280x720. One iteration
+// scripted player at the touch controls) in an off-screen GL window at 1280x720 and 640x360,
+// and at 1280x720 again with five pets following the player. One iteration
 // is one frame as the window runs it: a game step of 1/60 s, the 3D scene, the signs and the UI
 // drawn, the buffers swapped, and the GL waited for (a software renderer draws on its own
 // threads, so without the wait the figure would leave out most of the drawing).
@@ -22,6 +23,8 @@
 #include "app/GameApp.h"
 #include "app/ScriptedPlayer.h"
 #include "engine/ui/UiEventSystem.h"
+#include "game/economy/Pet.h"
+#include "game/economy/PetsControl.h"
 #include "platform/desktop/DesktopHost.h"
 
 namespace {
@@ -34,6 +37,7 @@ double processSeconds() {
 
 void BM_DesktopFrame(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const int pets = static_cast<int>(state.range(2));
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const auto data =
@@ -86,6 +90,13 @@ void BM_DesktopFrame(benchmark::State& state) {
     state.SkipWithError("the game scene did not start");
     return;
   }
+  // Every pet of the catalogue collected and the best ones following, as many as there are slots.
+  if (pets > 0 && PetsControl::instance) {
+    PetsControl& control = *PetsControl::instance;
+    for (int id = 0; id < control.CatalogueSize(); ++id) control.AddPet(id);
+    control.EquipBest();
+    for (int i = 0; i < 60; ++i) frame();  // the followers catch up
+  }
   gameSeconds = renderSeconds = 0;
   const double cpu0 = processSeconds();
   for (auto _ : state) frame();
@@ -97,13 +108,16 @@ void BM_DesktopFrame(benchmark::State& state) {
   state.counters["draw_ms"] = frames > 0 ? renderSeconds / frames * 1e3 : 0;
   state.counters["shapes"] = host.scene().drawnShapes();
   state.counters["ui"] = host.ui().drawnElements();
+  state.counters["followers"] = static_cast<double>(world.findObjectsOfType<Pet>().size());
   app.quit();
   std::filesystem::remove_all(data);
 }
 
 BENCHMARK(BM_DesktopFrame)
-    ->Args({1280, 720})
-    ->Args({640, 360})
+    ->ArgNames({"w", "h", "pets"})
+    ->Args({1280, 720, 0})
+    ->Args({640, 360, 0})
+    ->Args({1280, 720, 5})
     ->Iterations(1200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

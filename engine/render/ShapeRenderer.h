@@ -44,6 +44,13 @@ class ShapeRenderer : public Component {
   bool ownMaterial_ = false;
 };
 
+// A soft round shadow on the ground under the object, `radius` wide at rest, smaller and
+// fainter the higher the object is (characters' bodies get one without it).
+class BlobShadow : public Component {
+ public:
+  float radius = 0.5f;
+};
+
 // Text standing in the 3D scene (signs, floating labels): `height` is the world height of one
 // line; the text faces along the object's forward axis.
 class TextMesh : public Component {

@@ -107,6 +107,9 @@ Pet& Pet::Spawn(engine::World& world, const PetData& data, const glm::vec3& posi
     part(bodyObject, "Tail", engine::Shape::Capsule, {0, size.y * 0.4f, -size.z * 0.55f},
          {h * 0.14f, h * 0.5f, h * 0.14f}, dark, {-50, 0, 0});
 
+  // A shadow under the follower as under the runners, so it reads as standing in the scene.
+  root.addComponent<engine::BlobShadow>().radius = h * 0.35f;
+
   auto& pet = root.addComponent<Pet>();
   pet.speed = tpl.speed;
   pet.rotationSpeed = tpl.rotationSpeed;

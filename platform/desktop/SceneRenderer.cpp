@@ -463,18 +463,17 @@ void SceneRenderer::drawBatch(const Mesh& mesh, const std::vector<Instance>& ite
 }
 
 void SceneRenderer::addBlobShadows(engine::World& world, const glm::vec3& cameraPosition) {
-  // A soft dark disc on the ground under every character, smaller and fainter the higher it
-  // is, so that a jump's height reads: one flat quad with the blob layer's round alpha.
+  // A soft dark disc on the ground under every character (and whatever asks for one), smaller
+  // and fainter the higher it is, so that a jump's height reads: one flat quad with the blob
+  // layer's round alpha.
   auto* physics = world.system<engine::PhysicsWorld>();
   if (!physics) return;
-  for (engine::CharacterBody* b : world.findObjectsOfType<engine::CharacterBody>()) {
-    if (!b->isActiveAndEnabled()) continue;
-    const glm::vec3 feet = b->transform().position();
+  auto add = [&](glm::vec3 feet, float radius) {
     float ground = 0;
-    if (!physics->groundBelow(feet + glm::vec3(0, 0.05f, 0), 30.0f, ground)) continue;
+    if (!physics->groundBelow(feet + glm::vec3(0, 0.05f, 0), 30.0f, ground)) return;
     const float rise = std::max(0.0f, feet.y - ground);
     const float k = std::clamp(1.0f - rise / 10.0f, 0.35f, 1.0f);
-    const float size = b->radius * 6.0f * k;
+    const float size = radius * 6.0f * k;
     glm::mat4 model = glm::translate(glm::mat4(1.0f), {feet.x, ground + 0.03f, feet.z});
     model = glm::rotate(model, glm::radians(90.0f), {1, 0, 0});
     model = glm::scale(model, {size, size, 1});
@@ -482,7 +481,11 @@ void SceneRenderer::addBlobShadows(engine::World& world, const glm::vec3& camera
     const glm::vec3 c(model[3]);
     translucent_.push_back({glm::dot(c - cameraPosition, c - cameraPosition),
                             static_cast<int>(engine::Shape::Quad), inst});
-  }
+  };
+  for (engine::CharacterBody* b : world.findObjectsOfType<engine::CharacterBody>())
+    if (b->isActiveAndEnabled()) add(b->transform().position(), b->radius);
+  for (engine::BlobShadow* b : world.findObjectsOfType<engine::BlobShadow>())
+    if (b->isActiveAndEnabled()) add(b->transform().position(), b->radius);
 }
 
 void SceneRenderer::render(engine::World& world, const glm::mat4& view, const glm::mat4& projection,

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/ShapeRenderer.h"
 #include "tests/game/support/PetsScene.h"
 
 namespace {
@@ -322,6 +323,11 @@ TEST(PetsFollowers, EachSlotBackFollowsMoreLoosely) {
     EXPECT_FLOAT_EQ(p.rotationSpeed, expected[i]);
     EXPECT_EQ(p.target, pets.posFollow[static_cast<std::size_t>(i)]);
     EXPECT_EQ(p.transform().position(), p.target->position()) << "spawned at its anchor";
+    EXPECT_NE(pets.usingPetsInstance[static_cast<std::size_t>(i)]
+                  ->gameObject()
+                  .getComponent<engine::BlobShadow>(),
+              nullptr)
+        << "a shadow under it, as under the runners";
   }
 }
 
