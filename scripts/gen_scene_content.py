@@ -214,7 +214,7 @@ def make_map(i, rng, levels):
   m["signs"] = {
       "addCup": {"position": vec(END_X - 2, 6.5, 0), "yaw": 90.0, "height": 2.0,
                  "text": "+%d" % lv["addCup"]},
-      "unlockCup": {"position": vec(-4, 7, 9), "yaw": 90.0, "height": 1.2,
+      "unlockCup": {"position": vec(-10, 4.5, 0), "yaw": 90.0, "height": 1.2,
                     "text": "%d Wins Required" % lv["unlockCup"]},
       # Over the chain's portals, facing a player who turns back from the spawn.
       "nextPortal": {"position": vec(px, 5.5, -half_z), "yaw": -90.0, "height": 1.5,

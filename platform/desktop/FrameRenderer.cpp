@@ -65,12 +65,28 @@ void FrameRenderer::render(engine::World& world, const ViewPose& view, int w, in
   canvas_->flush();
 }
 
+bool FrameRenderer::underHud(const engine::UiRect& plate, const std::vector<UiRenderer::Drawn>& hud,
+                             glm::vec2 window) {
+  const glm::vec2 size = plate.size();
+  const float area = size.x * size.y;
+  if (area <= 0) return false;
+  for (const UiRenderer::Drawn& d : hud) {
+    const glm::vec2 s = d.box.size();
+    if (d.alpha < 0.3f || s.x * s.y >= window.x * window.y / 3) continue;
+    const glm::vec2 overlap =
+        glm::max(glm::min(plate.max, d.box.max) - glm::max(plate.min, d.box.min), glm::vec2(0));
+    if (overlap.x * overlap.y >= 0.2f * area) return true;
+  }
+  return false;
+}
+
 void FrameRenderer::drawTextMeshes(engine::World& world, const glm::mat4& viewProj,
                                    const ViewPose& view, int w, int h) {
   // Signs and floating labels: drawn at their projected point, sized by distance, far ones
   // first, before the UI so that the HUD stays on top. They are not hidden behind nearer
   // geometry. A label close to the camera stops growing at the font's baked size (and a
-  // fraction of the window), so it neither covers the HUD nor blurs.
+  // fraction of the window), so it neither covers the HUD nor blurs; one that would lie under a
+  // control of the HUD (where it stood last frame) fades out over a few frames until clear.
   struct Label {
     float depth;
     glm::vec2 at;
@@ -95,10 +111,10 @@ void FrameRenderer::drawTextMeshes(engine::World& world, const glm::mat4& viewPr
   }
   std::sort(labels.begin(), labels.end(),
             [](const Label& a, const Label& b) { return a.depth > b.depth; });
+  labelShownNext_.clear();
   for (const Label& l : labels) {
     // Colour markup as the UI's texts have it (a pad's target in yellow).
-    const std::vector<engine::TextRun> runs =
-        engine::Text::parseMarkup(l.mesh->text, l.mesh->color);
+    std::vector<engine::TextRun> runs = engine::Text::parseMarkup(l.mesh->text, l.mesh->color);
     float width = 0;
     for (const auto& r : runs) width += canvas_->measure(r.text, l.size);
     // An icon a line high after the text, a fifth of a line apart.
@@ -111,22 +127,34 @@ void FrameRenderer::drawTextMeshes(engine::World& world, const glm::mat4& viewPr
     Shape plate;
     plate.center = topLeft + glm::vec2(width, l.size) * 0.5f;
     plate.half = glm::vec2(width, l.size) * 0.5f + glm::vec2(l.size * 0.3f, l.size * 0.15f);
+    const bool covered =
+        underHud({plate.center - plate.half, plate.center + plate.half}, ui_.drawn(),
+                 glm::vec2(static_cast<float>(w), static_cast<float>(h)));
+    const auto was = labelShown_.find(l.mesh);
+    float shown = was == labelShown_.end() ? (covered ? 0.0f : 1.0f) : was->second;
+    shown = std::clamp(shown + (covered ? -0.2f : 0.2f), 0.0f, 1.0f);
+    labelShownNext_[l.mesh] = shown;
+    if (shown <= 0) continue;
+    glm::vec4 color = l.mesh->color;
+    color.a *= shown;
     plate.radii = glm::vec4(plate.half.y);
-    plate.top = plate.bottom = {0, 0, 0, 0.35f * l.mesh->color.a};
+    plate.top = plate.bottom = {0, 0, 0, 0.35f * color.a};
     canvas_->shape(plate);
     TextStyle style;
     style.outline = l.size * 0.07f;
-    style.outlineColor = {0.06f, 0.1f, 0.19f, 0.85f};
+    style.outlineColor = {0.06f, 0.1f, 0.19f, 0.85f * shown};
     if (icon)
       ui_.skin().drawIcon(*canvas_, l.mesh->icon,
                           topLeft + glm::vec2(width - l.size * 0.5f, l.size * 0.5f),
-                          glm::vec2(l.size * 0.5f), l.mesh->color, l.mesh->color.a);
+                          glm::vec2(l.size * 0.5f), color, color.a);
     glm::vec2 pen = topLeft;
-    for (const auto& r : runs) {
+    for (auto& r : runs) {
+      r.color.a *= shown;
       canvas_->text(pen, r.text, l.size, r.color, style);
       pen.x += canvas_->measure(r.text, l.size);
     }
   }
+  labelShown_.swap(labelShownNext_);
 }
 
 }  // namespace platform

@@ -5,8 +5,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/ui/UiRect.h"
 #include "platform/desktop/Canvas2D.h"
 #include "platform/desktop/GlApi.h"
 #include "platform/desktop/SceneRenderer.h"
@@ -35,6 +39,13 @@ class FrameRenderer {
   // Tallest a label in the scene is drawn, as a share of the window's height.
   static constexpr float kLabelShare = 0.06f;
 
+  // Whether a scene label's plate (window pixels) lies under the HUD: a fifth of it or more
+  // covered by one element drawn there. Backdrops (a third of the window or more) and elements
+  // drawn faint do not count: labels are meant to be seen through the play screen, not through
+  // its buttons and counters.
+  static bool underHud(const engine::UiRect& plate, const std::vector<UiRenderer::Drawn>& hud,
+                       glm::vec2 window);
+
   // Draws one `width` x `height` frame of `world` seen from `view`, then its UI tree; `overlay`
   // draws 2D on top.
   void render(engine::World& world, const ViewPose& view, int width, int height,
@@ -47,6 +58,8 @@ class FrameRenderer {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<Canvas2D> canvas_;
   UiRenderer ui_;
+  // How far each label on screen has faded in (1) or out (0) under the HUD.
+  std::unordered_map<const engine::TextMesh*, float> labelShown_, labelShownNext_;
 };
 
 // The view of the world's first active camera; without one (the loading scene) a look at the
