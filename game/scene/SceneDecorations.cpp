@@ -10,7 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeRenderer.h"
-#include "engine/util/Json.h"
+#include "engine/util/JsonReader.h"
 #include "engine/util/TextFile.h"
 #include "game/gameplay/Wave.h"
 #include "game/services/AutoRotateAxis.h"
@@ -27,49 +27,35 @@ std::string number(float x) {
   return text;
 }
 
-struct Reader {
-  const std::string& file;
-  std::string& error;
-  bool fail(const std::string& entry, const std::string& why) {
-    error = file + ": " + entry + ": " + why;
-    return false;
+using engine::json::ObjectReader;
+
+// A list of N numbers, each in [lo, hi].
+template <int N>
+glm::vec<N, float> vec(ObjectReader& o, const std::string& key, float lo, float hi) {
+  const Json& v = o.required(key);
+  if (!v.is_array() || v.size() != N)
+    o.fail(key, "must be a list of " + std::to_string(N) + " numbers");
+  glm::vec<N, float> out;
+  for (int i = 0; i < N; ++i) {
+    const Json& x = v[static_cast<std::size_t>(i)];
+    if (!x.is_number() || !std::isfinite(x.get<double>()) || x.get<double>() < lo ||
+        x.get<double>() > hi)
+      o.fail(key, "numbers from " + number(lo) + " to " + number(hi));
+    out[i] = x.get<float>();
   }
-  bool members(const Json& o, const std::string& entry, std::initializer_list<const char*> names) {
-    if (!o.is_object()) return fail(entry, "not an object");
-    for (auto it = o.begin(); it != o.end(); ++it) {
-      bool known = false;
-      for (const char* n : names) known = known || it.key() == n;
-      if (!known) return fail(entry, "unknown member '" + it.key() + "'");
-    }
-    for (const char* n : names)
-      if (!o.contains(n)) return fail(entry, "missing '" + std::string(n) + "'");
-    return true;
-  }
-  template <int N>
-  bool vec(const Json& o, const std::string& entry, const char* key, glm::vec<N, float>& out,
-           float lo, float hi) {
-    const Json& v = o[key];
-    if (!v.is_array() || v.size() != N)
-      return fail(entry + "." + key, "must be a list of " + std::to_string(N) + " numbers");
-    for (int i = 0; i < N; ++i) {
-      const Json& x = v[static_cast<std::size_t>(i)];
-      if (!x.is_number() || !std::isfinite(x.get<double>()) || x.get<double>() < lo ||
-          x.get<double>() > hi)
-        return fail(entry + "." + key, "numbers from " + number(lo) + " to " + number(hi));
-      out[i] = x.get<float>();
-    }
-    return true;
-  }
-  bool spin(const Json& o, const char* entry, SceneDecorations::Spin& out) {
-    if (!members(o, entry, {"axis", "speed"})) return false;
-    if (!vec<3>(o, entry, "axis", out.axis, -1e6f, 1e6f)) return false;
-    const Json& s = o["speed"];
-    if (!s.is_number() || !std::isfinite(s.get<double>()) || std::abs(s.get<double>()) > 36000)
-      return fail(std::string(entry) + ".speed", "must be a number of degrees a second");
-    out.speed = s.get<float>();
-    return true;
-  }
-};
+  return out;
+}
+
+SceneDecorations::Spin spin(ObjectReader o) {
+  SceneDecorations::Spin out;
+  out.axis = vec<3>(o, "axis", -1e6f, 1e6f);
+  const Json& s = o.required("speed");
+  if (!s.is_number() || !std::isfinite(s.get<double>()) || std::abs(s.get<double>()) > 36000)
+    o.fail("speed", "must be a number of degrees a second");
+  out.speed = s.get<float>();
+  o.done();
+  return out;
+}
 
 engine::GameObject& child(engine::GameObject& parent, const std::string& name, glm::vec3 local) {
   auto& o = parent.world().createObject(name, &parent.transform());
@@ -87,29 +73,26 @@ void spin(engine::GameObject& o, const SceneDecorations::Spin& s) {
 
 bool SceneDecorations::Parse(std::string_view text, const std::string& fileName,
                              SceneDecorations& out, std::string& error) {
-  std::string why;
-  auto doc = engine::json::parse(text, &why);
-  if (!doc) {
-    error = fileName + ": not JSON: " + why;
-    return false;
-  }
-  Reader r{fileName, error};
   SceneDecorations d;
-  if (!r.members(*doc, "document", {"portalSpin", "eggSpin", "waterScroll", "labelsFaceCamera"}))
-    return false;
-  if (!r.spin((*doc)["portalSpin"], "portalSpin", d.portal)) return false;
-  if (!r.spin((*doc)["eggSpin"], "eggSpin", d.egg)) return false;
-  const Json& w = (*doc)["waterScroll"];
-  if (!r.members(w, "waterScroll", {"moveSpeed", "deep", "crest"})) return false;
-  if (!r.vec<2>(w, "waterScroll", "moveSpeed", d.waterSpeed, -100, 100) ||
-      !r.vec<3>(w, "waterScroll", "deep", d.waterDeep, 0, 1) ||
-      !r.vec<3>(w, "waterScroll", "crest", d.waterCrest, 0, 1))
-    return false;
-  if (!(*doc)["labelsFaceCamera"].is_boolean())
-    return r.fail("labelsFaceCamera", "must be true or false");
-  d.labelsFaceCamera = (*doc)["labelsFaceCamera"].get<bool>();
-  out = d;
-  return true;
+  const bool ok = engine::json::readDocument(
+      text, fileName,
+      [&d](const engine::json::Reader& r, const Json& doc) {
+        ObjectReader root(r, doc, "");
+        d.portal = spin(root.object("portalSpin"));
+        d.egg = spin(root.object("eggSpin"));
+        ObjectReader w = root.object("waterScroll");
+        d.waterSpeed = vec<2>(w, "moveSpeed", -100, 100);
+        d.waterDeep = vec<3>(w, "deep", 0, 1);
+        d.waterCrest = vec<3>(w, "crest", 0, 1);
+        w.done();
+        const Json& labels = root.required("labelsFaceCamera");
+        if (!labels.is_boolean()) root.fail("labelsFaceCamera", "must be true or false");
+        d.labelsFaceCamera = labels.get<bool>();
+        root.done();
+      },
+      error);
+  if (ok) out = d;
+  return ok;
 }
 
 bool SceneDecorations::Load(const std::filesystem::path& contentRoot, SceneDecorations& out,
