@@ -30,13 +30,14 @@ TEST(SceneLabels, GiveWayOnlyToTheControlsTheyWouldLieUnder) {
       {"a faint overlay", {element({1000, 100}, {1250, 300}, 0.1f)}, false},
       {"a backdrop over the whole window", {element({0, 0}, {1280, 720})}, false},
       {"a panel of a third of the window", {element({600, 0}, {1280, 460})}, false},
-      {"beside it and above", {element({800, 180}, {990, 220}), element({1000, 100}, {1200, 170})},
+      {"beside it and above",
+       {element({800, 180}, {990, 220}), element({1000, 100}, {1200, 170})},
        false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::FrameRenderer::underHud(plate, c.hud, window), c.under) << c.what;
-  EXPECT_FALSE(platform::FrameRenderer::underHud({{10, 10}, {10, 30}},
-                                                 {element({0, 0}, {50, 50})}, window))
+  EXPECT_FALSE(
+      platform::FrameRenderer::underHud({{10, 10}, {10, 30}}, {element({0, 0}, {50, 50})}, window))
       << "an empty plate";
 }
 
