@@ -27,24 +27,6 @@ constexpr std::uint16_t kExternalLink = 0x8000;
 constexpr int kLinkPolygon = 1;  // polygon type of an off-mesh link
 constexpr std::uint8_t kBidirectional = 1;
 
-class Bytes {
- public:
-  explicit Bytes(const std::vector<unsigned char>& d) : d_(d) {}
-  bool has(std::size_t at, std::size_t n) const { return at <= d_.size() && n <= d_.size() - at; }
-  template <class T>
-  T get(std::size_t at) const {
-    T v;
-    std::memcpy(&v, d_.data() + at, sizeof v);  // little-endian on every target we build
-    return v;
-  }
-  glm::vec3 vec3(std::size_t at) const {
-    return {get<float>(at), get<float>(at + 4), get<float>(at + 8)};
-  }
-
- private:
-  const std::vector<unsigned char>& d_;
-};
-
 // Twice the signed area of the triangle a, b, c seen from above, in Detour's orientation: the
 // funnel's left and right are the ones its portals are written in.
 float triArea2D(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
@@ -73,83 +55,142 @@ void NavTile::clear() {
   *this = NavTile();
 }
 
+class NavTile::Bytes {
+ public:
+  explicit Bytes(const std::vector<unsigned char>& d) : d_(d) {}
+  bool has(std::size_t at, std::size_t n) const { return at <= d_.size() && n <= d_.size() - at; }
+  template <class T>
+  T get(std::size_t at) const {
+    T v;
+    std::memcpy(&v, d_.data() + at, sizeof v);  // little-endian on every target we build
+    return v;
+  }
+  glm::vec3 vec3(std::size_t at) const {
+    return {get<float>(at), get<float>(at + 4), get<float>(at + 8)};
+  }
+
+ private:
+  const std::vector<unsigned char>& d_;
+};
+
+struct NavTile::Layout {
+  int polyCount = 0, vertCount = 0, maxLinks = 0, detailMeshCount = 0, detailVertCount = 0,
+      detailTriCount = 0, bvNodes = 0, offMeshCount = 0, offMeshBase = 0;
+  std::size_t vertsAt = 0, polysAt = 0, detailMeshesAt = 0, detailVertsAt = 0, detailTrisAt = 0,
+              bvAt = 0, offMeshAt = 0;
+};
+
+// What the polygons' read hands on to their linking: each polygon's neighbours across its edges
+// (index + 1, 0 for none), whether the default filter lets it through (a polygon with no flag
+// is not walked), and the steps found so far from each.
+struct NavTile::Links {
+  std::vector<std::array<std::uint16_t, kMaxVertsPerPoly>> neis;
+  std::vector<bool> walkable;
+  std::vector<std::vector<Edge>> out;
+  // The first step from `from` to each neighbour.
+  void add(int from, const Edge& e) {
+    auto& list = out[static_cast<std::size_t>(from)];
+    if (std::none_of(list.begin(), list.end(), [&e](const Edge& x) { return x.to == e.to; }))
+      list.push_back(e);
+  }
+};
+
 bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
   clear();
-  auto fail = [this, &why](const std::string& reason) {
+  const Bytes b(data);
+  Layout l;
+  Links links;
+  const char* fault = readLayout(b, l);
+  if (!fault) {
+    readVertices(data, b, l);
+    fault = readPolygons(b, l, links);
+  }
+  if (!fault) fault = readDetailMeshes(b, l);
+  if (!fault) fault = readSearchTree(b, l);
+  if (!fault) fault = linkFloors(l, links);
+  if (!fault) fault = linkOffMesh(b, l, links);
+  if (fault) {
     clear();
-    why = reason;
+    why = fault;
     return false;
-  };
-  Bytes b(data);
-  if (!b.has(0, kHeaderSize)) return fail("shorter than a tile's header");
-  if (b.get<std::int32_t>(0) != kMagic) return fail("not a navigation tile");
-  if (b.get<std::int32_t>(4) != kVersion) return fail("a navigation tile of another version");
+  }
+  finishGraph(l, links);
+  return true;
+}
+
+const char* NavTile::readLayout(const Bytes& b, Layout& l) {
+  if (!b.has(0, kHeaderSize)) return "shorter than a tile's header";
+  if (b.get<std::int32_t>(0) != kMagic) return "not a navigation tile";
+  if (b.get<std::int32_t>(4) != kVersion) return "a navigation tile of another version";
   const auto count = [&b](std::size_t at) { return b.get<std::int32_t>(at); };
-  const int polyCount = count(24), vertCount = count(28), maxLinks = count(32);
-  const int detailMeshCount = count(36), detailVertCount = count(40), detailTriCount = count(44);
-  const int bvNodes = count(48), offMeshCount = count(52), offMeshBase = count(56);
+  l.polyCount = count(24), l.vertCount = count(28), l.maxLinks = count(32);
+  l.detailMeshCount = count(36), l.detailVertCount = count(40), l.detailTriCount = count(44);
+  l.bvNodes = count(48), l.offMeshCount = count(52), l.offMeshBase = count(56);
   climb_ = b.get<float>(68);
   tileMin_ = b.vec3(72);
   tileMax_ = b.vec3(84);
   quant_ = b.get<float>(96);
-  for (int n : {polyCount, vertCount, maxLinks, detailMeshCount, detailVertCount, detailTriCount,
-                bvNodes, offMeshCount, offMeshBase})
-    if (n < 0 || n > (1 << 24)) return fail("a tile with a count out of range");
-  if (offMeshBase > polyCount || detailMeshCount > polyCount)
-    return fail("a tile whose polygon counts disagree");
+  for (int n : {l.polyCount, l.vertCount, l.maxLinks, l.detailMeshCount, l.detailVertCount,
+                l.detailTriCount, l.bvNodes, l.offMeshCount, l.offMeshBase})
+    if (n < 0 || n > (1 << 24)) return "a tile with a count out of range";
+  if (l.offMeshBase > l.polyCount || l.detailMeshCount > l.polyCount)
+    return "a tile whose polygon counts disagree";
 
   std::size_t at = kHeaderSize;
-  const std::size_t vertsAt = at;
-  at += static_cast<std::size_t>(vertCount) * 12;
-  const std::size_t polysAt = at;
-  at += static_cast<std::size_t>(polyCount) * kPolySize;
-  at += static_cast<std::size_t>(maxLinks) * kLinkSize;
-  const std::size_t detailMeshesAt = at;
-  at += static_cast<std::size_t>(detailMeshCount) * kDetailMeshSize;
-  const std::size_t detailVertsAt = at;
-  at += static_cast<std::size_t>(detailVertCount) * 12;
-  const std::size_t detailTrisAt = at;
-  at += static_cast<std::size_t>(detailTriCount) * 4;
-  const std::size_t bvAt = at;
-  at += static_cast<std::size_t>(bvNodes) * kBvNodeSize;
-  const std::size_t offMeshAt = at;
-  at += static_cast<std::size_t>(offMeshCount) * kOffMeshSize;
-  if (!b.has(0, at)) return fail("a tile cut short");
+  l.vertsAt = at;
+  at += static_cast<std::size_t>(l.vertCount) * 12;
+  l.polysAt = at;
+  at += static_cast<std::size_t>(l.polyCount) * kPolySize;
+  at += static_cast<std::size_t>(l.maxLinks) * kLinkSize;
+  l.detailMeshesAt = at;
+  at += static_cast<std::size_t>(l.detailMeshCount) * kDetailMeshSize;
+  l.detailVertsAt = at;
+  at += static_cast<std::size_t>(l.detailVertCount) * 12;
+  l.detailTrisAt = at;
+  at += static_cast<std::size_t>(l.detailTriCount) * 4;
+  l.bvAt = at;
+  at += static_cast<std::size_t>(l.bvNodes) * kBvNodeSize;
+  l.offMeshAt = at;
+  at += static_cast<std::size_t>(l.offMeshCount) * kOffMeshSize;
+  if (!b.has(0, at)) return "a tile cut short";
+  return nullptr;
+}
 
-  verts_.resize(static_cast<std::size_t>(vertCount));
-  for (int i = 0; i < vertCount; ++i)
-    verts_[static_cast<std::size_t>(i)] = b.vec3(vertsAt + 12 * static_cast<std::size_t>(i));
-  detailVerts_.resize(static_cast<std::size_t>(detailVertCount));
-  for (int i = 0; i < detailVertCount; ++i)
+void NavTile::readVertices(const std::vector<unsigned char>& data, const Bytes& b,
+                           const Layout& l) {
+  verts_.resize(static_cast<std::size_t>(l.vertCount));
+  for (int i = 0; i < l.vertCount; ++i)
+    verts_[static_cast<std::size_t>(i)] = b.vec3(l.vertsAt + 12 * static_cast<std::size_t>(i));
+  detailVerts_.resize(static_cast<std::size_t>(l.detailVertCount));
+  for (int i = 0; i < l.detailVertCount; ++i)
     detailVerts_[static_cast<std::size_t>(i)] =
-        b.vec3(detailVertsAt + 12 * static_cast<std::size_t>(i));
+        b.vec3(l.detailVertsAt + 12 * static_cast<std::size_t>(i));
   detailTris_.assign(
-      data.begin() + static_cast<std::ptrdiff_t>(detailTrisAt),
-      data.begin() +
-          static_cast<std::ptrdiff_t>(detailTrisAt + 4 * static_cast<std::size_t>(detailTriCount)));
+      data.begin() + static_cast<std::ptrdiff_t>(l.detailTrisAt),
+      data.begin() + static_cast<std::ptrdiff_t>(l.detailTrisAt +
+                                                 4 * static_cast<std::size_t>(l.detailTriCount)));
+}
 
-  // Polygons, their neighbours across each edge (index + 1, 0 for none) and whether the default
-  // filter lets them through (a polygon with no flag is not walked).
-  polys_.resize(static_cast<std::size_t>(polyCount));
-  std::vector<std::array<std::uint16_t, kMaxVertsPerPoly>> neis(
-      static_cast<std::size_t>(polyCount));
-  std::vector<bool> walkable(static_cast<std::size_t>(polyCount));
-  groundCount_ = offMeshBase;
-  for (int i = 0; i < polyCount; ++i) {
-    const std::size_t p = polysAt + kPolySize * static_cast<std::size_t>(i);
+const char* NavTile::readPolygons(const Bytes& b, const Layout& l, Links& links) {
+  polys_.resize(static_cast<std::size_t>(l.polyCount));
+  links.neis.resize(static_cast<std::size_t>(l.polyCount));
+  links.walkable.resize(static_cast<std::size_t>(l.polyCount));
+  groundCount_ = l.offMeshBase;
+  for (int i = 0; i < l.polyCount; ++i) {
+    const std::size_t p = l.polysAt + kPolySize * static_cast<std::size_t>(i);
     Poly& poly = polys_[static_cast<std::size_t>(i)];
     poly.count = b.get<std::uint8_t>(p + 30);
     poly.link = (b.get<std::uint8_t>(p + 31) >> 6) == kLinkPolygon;
-    walkable[static_cast<std::size_t>(i)] = b.get<std::uint16_t>(p + 28) != 0;
+    links.walkable[static_cast<std::size_t>(i)] = b.get<std::uint16_t>(p + 28) != 0;
     if (poly.count < (poly.link ? 2 : 3) || poly.count > kMaxVertsPerPoly ||
-        poly.link != (i >= offMeshBase))
-      return fail("a tile with a malformed polygon");
+        poly.link != (i >= l.offMeshBase))
+      return "a tile with a malformed polygon";
     poly.first = static_cast<int>(vertexIndex_.size());
     for (int k = 0; k < poly.count; ++k) {
       const std::uint16_t v = b.get<std::uint16_t>(p + 4 + 2 * static_cast<std::size_t>(k));
-      if (v >= vertCount) return fail("a tile's polygon refers to a missing vertex");
+      if (v >= l.vertCount) return "a tile's polygon refers to a missing vertex";
       vertexIndex_.push_back(v);
-      neis[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] =
+      links.neis[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] =
           b.get<std::uint16_t>(p + 16 + 2 * static_cast<std::size_t>(k));
     }
     poly.bmin = poly.bmax = vert(poly, 0);
@@ -158,19 +199,23 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
       poly.bmax = glm::max(poly.bmax, vert(poly, k));
     }
   }
-  for (int i = 0; i < detailMeshCount && i < groundCount_; ++i) {
-    const std::size_t d = detailMeshesAt + kDetailMeshSize * static_cast<std::size_t>(i);
+  return nullptr;
+}
+
+const char* NavTile::readDetailMeshes(const Bytes& b, const Layout& l) {
+  for (int i = 0; i < l.detailMeshCount && i < groundCount_; ++i) {
+    const std::size_t d = l.detailMeshesAt + kDetailMeshSize * static_cast<std::size_t>(i);
     Poly& poly = polys_[static_cast<std::size_t>(i)];
     const std::uint32_t vertBase = b.get<std::uint32_t>(d), triBase = b.get<std::uint32_t>(d + 4);
     const int dv = b.get<std::uint8_t>(d + 8), dt = b.get<std::uint8_t>(d + 9);
-    if (vertBase + static_cast<std::uint32_t>(dv) > static_cast<std::uint32_t>(detailVertCount) ||
-        triBase + static_cast<std::uint32_t>(dt) > static_cast<std::uint32_t>(detailTriCount))
-      return fail("a tile's detail mesh lies outside it");
+    if (vertBase + static_cast<std::uint32_t>(dv) > static_cast<std::uint32_t>(l.detailVertCount) ||
+        triBase + static_cast<std::uint32_t>(dt) > static_cast<std::uint32_t>(l.detailTriCount))
+      return "a tile's detail mesh lies outside it";
     for (int t = 0; t < dt; ++t)
       for (int k = 0; k < 3; ++k)
         if (detailTris_[4 * (triBase + static_cast<std::uint32_t>(t)) +
                         static_cast<std::uint32_t>(k)] >= poly.count + dv)
-          return fail("a tile's detail triangle refers to a missing vertex");
+          return "a tile's detail triangle refers to a missing vertex";
     poly.detailVert = static_cast<int>(vertBase);
     poly.detailTri = static_cast<int>(triBase);
     poly.detailTriCount = dt;
@@ -179,15 +224,18 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
       poly.bmax = glm::max(poly.bmax, detailVerts_[vertBase + static_cast<std::uint32_t>(k)]);
     }
   }
+  return nullptr;
+}
 
-  // The nearest floor is looked for as Detour looks for it: among the polygons whose bounds on
-  // the tree's grid (a cell on every axis) touch the box, in the tree's order.
-  gridBounds_ = bvNodes > 0 && quant_ > 0;
-  for (int n = 0; n < bvNodes; ++n) {
-    const std::size_t node = bvAt + kBvNodeSize * static_cast<std::size_t>(n);
+// The nearest floor is looked for as Detour looks for it: among the polygons whose bounds on
+// the tree's grid (a cell on every axis) touch the box, in the tree's order.
+const char* NavTile::readSearchTree(const Bytes& b, const Layout& l) {
+  gridBounds_ = l.bvNodes > 0 && quant_ > 0;
+  for (int n = 0; n < l.bvNodes; ++n) {
+    const std::size_t node = l.bvAt + kBvNodeSize * static_cast<std::size_t>(n);
     const std::int32_t i = b.get<std::int32_t>(node + 12);
     if (i < 0) continue;  // an inner node
-    if (i >= groundCount_) return fail("a tile's bounding volume names a missing polygon");
+    if (i >= groundCount_) return "a tile's bounding volume names a missing polygon";
     // Room is kept for twice as many nodes as polygons; those left over are zero, naming
     // polygon 0 again with empty bounds.
     if (std::find(searchOrder_.begin(), searchOrder_.end(), i) != searchOrder_.end()) continue;
@@ -200,39 +248,40 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
   }
   if (!gridBounds_)
     for (int i = 0; i < groundCount_; ++i) searchOrder_.push_back(i);
+  return nullptr;
+}
 
-  // Floor to floor: a step across each shared edge, the first one to each neighbour.
-  std::vector<std::vector<Edge>> out(static_cast<std::size_t>(polyCount));
-  auto add = [&out](int from, const Edge& e) {
-    auto& list = out[static_cast<std::size_t>(from)];
-    if (std::none_of(list.begin(), list.end(), [&e](const Edge& x) { return x.to == e.to; }))
-      list.push_back(e);
-  };
+// Floor to floor: a step across each shared edge, the first one to each neighbour.
+const char* NavTile::linkFloors(const Layout& l, Links& links) {
+  links.out.resize(static_cast<std::size_t>(l.polyCount));
   for (int i = 0; i < groundCount_; ++i) {
-    if (!walkable[static_cast<std::size_t>(i)]) continue;
+    if (!links.walkable[static_cast<std::size_t>(i)]) continue;
     const Poly& poly = polys_[static_cast<std::size_t>(i)];
     for (int k = 0; k < poly.count; ++k) {
-      const std::uint16_t n = neis[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
+      const std::uint16_t n = links.neis[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
       if (n == 0 || (n & kExternalLink)) continue;
       const int to = n - 1;
-      if (to >= groundCount_) return fail("a tile's polygon has a missing neighbour");
-      if (!walkable[static_cast<std::size_t>(to)]) continue;
-      const glm::vec3 l = vert(poly, k), r = vert(poly, (k + 1) % poly.count);
-      add(i, {to, l, r, (l + r) * 0.5f});
+      if (to >= groundCount_) return "a tile's polygon has a missing neighbour";
+      if (!links.walkable[static_cast<std::size_t>(to)]) continue;
+      const glm::vec3 left = vert(poly, k), right = vert(poly, (k + 1) % poly.count);
+      links.add(i, {to, left, right, (left + right) * 0.5f});
     }
   }
-  // Off-mesh links: each end joins the floor polygon nearest it (within the link's radius across
-  // and the climb height up or down), and moves onto that floor. The start is always an entry;
-  // the end one only for a link both ways.
-  for (int c = 0; c < offMeshCount; ++c) {
-    const std::size_t o = offMeshAt + kOffMeshSize * static_cast<std::size_t>(c);
+  return nullptr;
+}
+
+// Off-mesh links: each end joins the floor polygon nearest it (within the link's radius across
+// and the climb height up or down), and moves onto that floor. The start is always an entry;
+// the end one only for a link both ways.
+const char* NavTile::linkOffMesh(const Bytes& b, const Layout& l, Links& links) {
+  for (int c = 0; c < l.offMeshCount; ++c) {
+    const std::size_t o = l.offMeshAt + kOffMeshSize * static_cast<std::size_t>(c);
     const glm::vec3 ends[2] = {b.vec3(o), b.vec3(o + 12)};
     const float rad = b.get<float>(o + 24);
     const int poly = b.get<std::uint16_t>(o + 28);
     const bool both = (b.get<std::uint8_t>(o + 30) & kBidirectional) != 0;
-    if (poly < groundCount_ || poly >= polyCount)
-      return fail("a tile's off-mesh link has no polygon");
-    if (!walkable[static_cast<std::size_t>(poly)]) continue;
+    if (poly < groundCount_ || poly >= l.polyCount) return "a tile's off-mesh link has no polygon";
+    if (!links.walkable[static_cast<std::size_t>(poly)]) continue;
     const glm::vec3 ext(rad, climb_, rad);
     int joined = 0;
     for (int side = 0; side < 2; ++side) {
@@ -244,25 +293,28 @@ bool NavTile::read(const std::vector<unsigned char>& data, std::string& why) {
       const Poly& lp = polys_[static_cast<std::size_t>(poly)];
       verts_[static_cast<std::size_t>(vertexIndex_[static_cast<std::size_t>(lp.first + side)])] =
           at;
-      add(poly, {land, at, at, at});
-      if (side == 0 || both) add(land, {poly, at, at, at});
+      links.add(poly, {land, at, at, at});
+      if (side == 0 || both) links.add(land, {poly, at, at, at});
       ++joined;
     }
     if (joined == 2) ++links_;
   }
+  return nullptr;
+}
 
-  first_.assign(static_cast<std::size_t>(polyCount) + 1, 0);
-  for (int i = 0; i < polyCount; ++i) {
+// The steps laid out polygon by polygon, the search sized for them.
+void NavTile::finishGraph(const Layout& l, const Links& links) {
+  first_.assign(static_cast<std::size_t>(l.polyCount) + 1, 0);
+  for (int i = 0; i < l.polyCount; ++i) {
     first_[static_cast<std::size_t>(i)] = static_cast<int>(edges_.size());
-    for (const Edge& e : out[static_cast<std::size_t>(i)]) edges_.push_back(e);
+    for (const Edge& e : links.out[static_cast<std::size_t>(i)]) edges_.push_back(e);
   }
-  first_[static_cast<std::size_t>(polyCount)] = static_cast<int>(edges_.size());
-  finder_.reset(polyCount);
+  first_[static_cast<std::size_t>(l.polyCount)] = static_cast<int>(edges_.size());
+  finder_.reset(l.polyCount);
   // Polygons left unwalkable stay in the graph without steps, so nearest() skips them too.
   for (int i = 0; i < groundCount_; ++i)
-    if (!walkable[static_cast<std::size_t>(i)])
+    if (!links.walkable[static_cast<std::size_t>(i)])
       polys_[static_cast<std::size_t>(i)].detailTriCount = -1;
-  return true;
 }
 
 bool NavTile::heightAt(int index, const glm::vec3& p, float& h) const {

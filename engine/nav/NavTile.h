@@ -74,6 +74,19 @@ class NavTile {
   PolygonSearch finder_;
   mutable std::vector<int> corridor_;
 
+  // The steps of read: each answers the fault it met, or null.
+  class Bytes;
+  struct Layout;
+  struct Links;
+  const char* readLayout(const Bytes& b, Layout& l);
+  void readVertices(const std::vector<unsigned char>& data, const Bytes& b, const Layout& l);
+  const char* readPolygons(const Bytes& b, const Layout& l, Links& links);
+  const char* readDetailMeshes(const Bytes& b, const Layout& l);
+  const char* readSearchTree(const Bytes& b, const Layout& l);
+  const char* linkFloors(const Layout& l, Links& links);
+  const char* linkOffMesh(const Bytes& b, const Layout& l, Links& links);
+  void finishGraph(const Layout& l, const Links& links);
+
   glm::vec3 vert(const Poly& p, int k) const {
     return verts_[static_cast<std::size_t>(vertexIndex_[static_cast<std::size_t>(p.first + k)])];
   }
