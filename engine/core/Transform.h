@@ -71,6 +71,8 @@ class Transform {
   // Changes whenever the world pose may have changed (this transform, an ancestor or the
   // parent did), so a reader that keeps a copy of the pose can skip re-reading it.
   std::uint32_t version() const { return version_; }
+  // The same for the world rotation and scale alone (kept by moves that do not turn).
+  std::uint32_t rotationVersion() const { return rotationVersion_; }
 
   Transform* parent() const { return parent_; }
   // Re-parents (null = root). With worldPositionStays the world pose is kept.
@@ -114,6 +116,7 @@ class Transform {
   void invalidate(bool rotation) {
     bool changed = !stale_ || (rotation && !rotationStale_);
     if (!changed) return;
+    if (rotation && !rotationStale_) ++rotationVersion_;
     stale_ = true;
     rotationStale_ = rotationStale_ || rotation;
     ++version_;
@@ -132,6 +135,7 @@ class Transform {
   mutable bool rotationStale_ = true;
   mutable bool inverseStale_ = true;
   std::uint32_t version_ = 1;
+  std::uint32_t rotationVersion_ = 1;
 };
 
 }  // namespace engine

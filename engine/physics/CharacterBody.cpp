@@ -232,10 +232,16 @@ void CharacterBody::setState(CharacterState next, Step* s) {
 void CharacterBody::turnTowards(const glm::vec3& dir, float dt) {
   float len2 = dir.x * dir.x + dir.z * dir.z;
   if (len2 < 1e-8f) return;
-  glm::quat q = transform().rotation();
+  const Transform& t = transform();
+  if (facingVersion_ != 0 && facingVersion_ == t.rotationVersion() && dir == facingDir_)
+    return;  // still facing it: neither turned since
+  glm::quat q = t.rotation();
   glm::vec3 f = q * glm::vec3(0, 0, 1);
-  if (std::abs(f.y) < 1e-4f && f.x * dir.x + f.z * dir.z > 0.999999f * std::sqrt(len2))
+  if (std::abs(f.y) < 1e-4f && f.x * dir.x + f.z * dir.z > 0.999999f * std::sqrt(len2)) {
+    facingDir_ = dir;
+    facingVersion_ = t.rotationVersion();
     return;  // facing it
+  }
   float current = yaw();
   float target = std::atan2(dir.x, dir.z);
   float diff = std::remainder(target - current, 2.0f * glm::pi<float>());

@@ -203,7 +203,10 @@ class CharacterBody : public Component {
   int climbCooldown_ = 0;  // steps before a wall may be grabbed again
   int mountSteps_ = 0;     // after a climb's top: steps the nudge onto the top holds
   glm::vec2 mount_{0.0f};
-  bool teleported_ = false;  // since the current step computed its move
+  // The direction turnTowards last found the body facing, at the rotation version it read.
+  glm::vec3 facingDir_{0.0f};
+  std::uint32_t facingVersion_ = 0;  // 0: none
+  bool teleported_ = false;          // since the current step computed its move
   bool climbingUp_ = true;
   bool jumpArmed_ = true;
   bool brainLookup_ = false;
