@@ -237,11 +237,11 @@ TEST(NotificationTexts, ReadsPairsAndNamesTheEntryAtFault) {
   EXPECT_EQ(texts.bodies, (std::vector<std::string>{"a", "b"}));
 
   const std::pair<const char*, const char*> bad[] = {
-      {"[]", "t.json: not a JSON object"},
-      {R"({"notifications":[]})", "t.json: 'notifications' must be a list"},
-      {R"({"notifications":[{"title":"A"}]})", "t.json: notifications[0]: 'body' must be a text"},
+      {"[]", "t.json: an object is needed, found an array"},
+      {R"({"notifications":[]})", "t.json: notifications: must be a list"},
+      {R"({"notifications":[{"title":"A"}]})", "t.json: notifications[0].body: must be a text"},
       {R"({"notifications":[{"title":"A","body":"a"},{"title":"","body":"b"}]})",
-       "t.json: notifications[1]: 'title' must be a text"},
+       "t.json: notifications[1].title: must be a text"},
       {R"({"notifications":[{"title":"A","body":"a","icon":"x"}]})",
        "t.json: notifications[0]: unknown member 'icon'"},
       {R"({"notification":[]})", "t.json: unknown member 'notification'"},
