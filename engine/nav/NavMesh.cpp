@@ -168,6 +168,14 @@ struct NavMesh::Impl {
     float out[3] = {0, 0, 0};
     bool found = false;
   };
+  struct Path {
+    glm::vec3 from{0.0f}, to{0.0f};
+    std::vector<glm::vec3> corners;
+    bool found = false;
+  };
+  static constexpr std::size_t kPathMemo = 32;
+  mutable std::vector<Path> paths;  // the latest answers of findPath, at most kPathMemo
+  mutable std::size_t pathNext = 0;
   static constexpr int kSnapMemo = 16;
   mutable Snapped memo[kSnapMemo];
   mutable int memoCount = 0, memoNext = 0;
@@ -628,6 +636,27 @@ bool NavMesh::findPath(const glm::vec3& from, const glm::vec3& to,
                        std::vector<glm::vec3>& corners) const {
   corners.clear();
   if (!isBuilt()) return false;
+  // A climber waiting at its point asks the same path again at every refresh: the latest
+  // answers are kept (the mesh does not change).
+  const Impl& im = *impl_;
+  for (const Impl::Path& p : im.paths)
+    if (p.from == from && p.to == to) {
+      corners.assign(p.corners.begin(), p.corners.end());
+      return p.found;
+    }
+  const bool found = findPathNow(from, to, corners);
+  if (im.paths.size() < Impl::kPathMemo) im.paths.emplace_back();
+  Impl::Path& p = im.paths[im.pathNext];
+  im.pathNext = (im.pathNext + 1) % Impl::kPathMemo;
+  p.from = from;
+  p.to = to;
+  p.corners.assign(corners.begin(), corners.end());
+  p.found = found;
+  return found;
+}
+
+bool NavMesh::findPathNow(const glm::vec3& from, const glm::vec3& to,
+                          std::vector<glm::vec3>& corners) const {
   const Impl& im = *impl_;
   dtPolyRef startRef = 0, endRef = 0;
   float start[3], end[3];

@@ -102,6 +102,8 @@ class NavMesh {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool adopt(std::vector<unsigned char> data, const glm::vec3& queryExtents, std::string& why);
+  bool findPathNow(const glm::vec3& from, const glm::vec3& to,
+                   std::vector<glm::vec3>& corners) const;
 };
 
 }  // namespace engine
