@@ -261,3 +261,35 @@ TEST(NavMesh, BuildWithoutFloorFailsAndSaysWhy) {
   // A bad box is refused, not rasterised.
   EXPECT_FALSE(mesh.build({floorBox({0, 0, 0}, {10, 1, -2})}, NavBuildSettings{}, log));
 }
+
+TEST(NavMesh, AskedAgainAPathAnswersAsTheFirstTimeAmongManyOthers) {
+  // Paths are kept once answered: more questions than are kept, and the same ones again,
+  // each must still get its own answer (found or not).
+  NavBuildSettings settings;
+  Log log;
+  NavMesh mesh;
+  ASSERT_TRUE(mesh.build({floorBox({0, 0, 0}, {40, 1, 20}), obstacle({0, 1.5f, -2}, {1, 3, 16})},
+                         settings, log));
+  struct Asked {
+    glm::vec3 from, to;
+    bool found;
+    std::vector<glm::vec3> corners;
+  };
+  std::vector<Asked> asked;
+  for (int i = 0; i < 80; ++i) {
+    const glm::vec3 from(-18.0f + 0.45f * static_cast<float>(i), 0, -8.0f + 0.2f * (i % 9));
+    const glm::vec3 to = i % 7 == 0 ? glm::vec3(0, 0, 60) : glm::vec3(15, 0, -8.0f + (i % 5));
+    Asked a{from, to, false, {}};
+    a.found = mesh.findPath(from, to, a.corners);
+    asked.push_back(a);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      const Asked& a = asked[(i * 37 + round) % asked.size()];
+      std::vector<glm::vec3> again{glm::vec3(1.0f)};  // left over from an earlier question
+      EXPECT_EQ(mesh.findPath(a.from, a.to, again), a.found) << i;
+      EXPECT_EQ(again, a.corners) << i;
+    }
+  EXPECT_FALSE(asked[0].found);  // the target is off the floor
+  EXPECT_TRUE(asked[1].found);
+}
