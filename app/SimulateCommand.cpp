@@ -48,7 +48,16 @@ int cores() {
 struct SharedCounters {
   std::atomic<int> next{0};
   std::atomic<int> done{0};
+  // The workers' time on a CPU and waiting for one, in nanoseconds, where the system says.
+  std::atomic<long long> cpuNs{0};
+  std::atomic<long long> waitNs{0};
 };
+
+// This process's time on a CPU and its time runnable but waiting for one (Linux's schedstat).
+bool schedulerTimes(long long& cpu, long long& wait) {
+  std::ifstream in("/proc/self/schedstat");
+  return static_cast<bool>(in >> cpu >> wait);
+}
 
 void drawProgress(int done, int total, double seconds, bool final) {
   const int width = 30;
@@ -216,6 +225,10 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
         part.flush();
         counters->done.fetch_add(1);
       }
+      if (long long cpu, wait; schedulerTimes(cpu, wait)) {
+        counters->cpuNs.fetch_add(cpu);
+        counters->waitNs.fetch_add(wait);
+      }
       std::_Exit(part ? 0 : 1);
     }
     workers.push_back(pid);
@@ -247,6 +260,8 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   }
   const double wall = elapsed();
   if (bar) drawProgress(counters->done.load(), static_cast<int>(mine.size()), wall, true);
+  const double cpuSeconds = static_cast<double>(counters->cpuNs.load()) / 1e9;
+  const double waitSeconds = static_cast<double>(counters->waitNs.load()) / 1e9;
   munmap(mapping, sizeof(SharedCounters));
 
   json::Json records = json::Json::array();
@@ -272,6 +287,8 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
                     {"shard", {{"index", part.index}, {"count", part.count}}},
                     {"jobs", jobs},
                     {"wall_seconds", wall},
+                    {"worker_cpu_seconds", cpuSeconds},
+                    {"worker_cpu_wait_seconds", waitSeconds},
                     {"results", records}};
   std::ofstream file(out, std::ios::trunc);
   file << doc.dump() << '\n';
@@ -282,6 +299,12 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   }
   std::fprintf(stderr, "tiderun simulate: %zu sessions in %.1f s on %d workers -> %s\n",
                records.size(), wall, jobs, out.c_str());
+  // A sweep that scales badly on a busy machine says so: the workers waited for a CPU.
+  if (cpuSeconds > 0 && !quiet)
+    std::fprintf(stderr,
+                 "tiderun simulate: the workers spent %.0f %% of their time on a CPU and %.0f %% "
+                 "waiting for one\n",
+                 100 * cpuSeconds / (wall * jobs), 100 * waitSeconds / (wall * jobs));
   if (failedWorkers || sessionErrors || records.size() != mine.size()) {
     std::fprintf(
         stderr, "tiderun simulate: %d of %zu sessions missing or failed (%d workers failed)\n",

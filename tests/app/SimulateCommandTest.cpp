@@ -88,6 +88,12 @@ TEST(SimulateCommand, ShardsSplitTheSessionsOverWorkersAndWriteEveryResult) {
     auto doc = engine::json::parse(text);
     ASSERT_TRUE(doc) << name;
     EXPECT_EQ((*doc)["sessions"], 5);
+    // The workers' own time, on a CPU and waiting for one, fits in their wall time.
+    const double cpu = (*doc)["worker_cpu_seconds"], wait = (*doc)["worker_cpu_wait_seconds"];
+    EXPECT_GT(cpu, 0);
+    EXPECT_GE(wait, 0);
+    EXPECT_LE(cpu + wait,
+              1.01 * (*doc)["jobs"].get<double>() * (*doc)["wall_seconds"].get<double>());
     for (const auto& r : (*doc)["results"]) {
       EXPECT_FALSE(r.contains("error")) << r.dump();
       EXPECT_EQ(r["seed"], SessionSeed(9, r["index"].get<int>()));
