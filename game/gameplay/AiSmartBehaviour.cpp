@@ -1,5 +1,6 @@
 #include "game/gameplay/AiSmartBehaviour.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/Transform.h"
@@ -55,7 +56,10 @@ void AiSmartBehaviour::SetFollowTarget(AIPosClimb* target, bool isClimb, bool fo
   isClimbing = isClimb;
   followTarget = target ? target->posTargetMove : nullptr;
   posClimb = target;
-  if (forceUpdate) timer = refreshTime + std::numeric_limits<float>::denorm_min();
+  if (forceUpdate) {
+    timer = refreshTime + std::numeric_limits<float>::denorm_min();
+    nextPhase_ = refreshPhase;
+  }
 }
 
 bool AiSmartBehaviour::OnClimb() {
@@ -84,6 +88,7 @@ void AiSmartBehaviour::OnStateChange() {
 
 void AiSmartBehaviour::EnterBehaviour(float /*dt*/) {
   timer = refreshTime;
+  nextPhase_ = refreshPhase;
 }
 
 void AiSmartBehaviour::ExitBehaviour(float /*dt*/) {}
@@ -93,7 +98,8 @@ void AiSmartBehaviour::UpdateBehaviour(float dt) {
     timer += dt;
     return;
   }
-  timer = 0;
+  timer = std::clamp(nextPhase_, 0.0f, refreshTime);
+  nextPhase_ = 0;
   FollowStep();
   if (Levels::Instance && levelIndex == Levels::Instance->curIndex) UpdateRace();
 }
