@@ -55,6 +55,18 @@ void announce(CharacterBody& body, int change) {
 
 // Scratch of one physics step of one body.
 struct CharacterBody::Step {
+  Step(PhysicsWorld& p, float d, std::vector<std::uint32_t>& n) : physics(p), dt(d), near(n) {}
+  // A contact is written before it is read (each behind its flag): not cleared every step.
+  struct Contact {
+    glm::vec3 point, normal;
+    BoxCollider* collider;
+    void set(const CharacterContact& c) {
+      point = c.point;
+      normal = c.normal;
+      collider = c.collider;
+    }
+    CharacterContact get() const { return {point, normal, collider}; }
+  };
   PhysicsWorld& physics;
   float dt;
   std::vector<std::uint32_t>& near;
@@ -65,7 +77,7 @@ struct CharacterBody::Step {
   bool jumped = false;  // took a jump from the ground or off a wall
   bool wasGrounded = false;
   bool wallHit = false, headHit = false, grab = false;
-  CharacterContact wall, head, grabWall;
+  Contact wall, head, grabWall;
   BoxCollider* groundBox = nullptr;
   // State changes (Change) in the order they happened.
   int changes[8];
@@ -266,7 +278,7 @@ void CharacterBody::physicsStep(PhysicsWorld& physics, float dt) {
     return;
   }
 
-  Step s{physics, dt, physics.near_};
+  Step s(physics, dt, physics.near_);
   s.feet = feet_;
   const MovementAction& a = movementAction();
   glm::vec3 planar(a.direction.x, 0, a.direction.z);
@@ -298,8 +310,8 @@ void CharacterBody::physicsStep(PhysicsWorld& physics, float dt) {
 
   // Contacts first: a state change is the newer news (a jump that grazes a wall has still
   // left the ground).
-  if (s.wallHit) wallHit(s.wall);
-  if (s.headHit) headHit(s.head);
+  if (s.wallHit) wallHit(s.wall.get());
+  if (s.headHit) headHit(s.head.get());
   for (int i = 0; i < s.changeCount; ++i) announce(*this, s.changes[i]);
   if (s.jumped) jumped();
 }
@@ -345,7 +357,7 @@ void CharacterBody::run(Step& s) {
     grounded = probeGround(s, s.wasGrounded && !jumped ? groundSnapDistance : kContact);
 
   if (s.grab) {
-    enterClimb(s, s.grabWall);
+    enterClimb(s, s.grabWall.get());
   } else if (grounded) {
     velocity_.y = 0;
     mountSteps_ = 0;
@@ -455,7 +467,7 @@ void CharacterBody::moveAndCollide(Step& s, const glm::vec3& delta, float stepUp
           velocity_.y = std::min(velocity_.y, 0.0f);
           if (!s.headHit) {
             s.headHit = true;
-            s.head = {s.feet + kUp * height, nrm, slot.owner};
+            s.head.set({s.feet + kUp * height, nrm, slot.owner});
           }
         } else {
           float vn = glm::dot(velocity_, nrm);
@@ -463,13 +475,13 @@ void CharacterBody::moveAndCollide(Step& s, const glm::vec3& delta, float stepUp
           CharacterContact c{s.feet + kUp * (height * 0.5f) - nrm * radius, nrm, slot.owner};
           if (!s.wallHit) {
             s.wallHit = true;
-            s.wall = c;
+            s.wall.set(c);
           }
           if (!s.grab && slot.climbable && s.steering && climbCooldown_ == 0 && !dying_ &&
               state_ != CharacterState::WallClimbing && glm::dot(s.dir, -nrm) > kClimbGrab &&
               slot.shape.top() > s.feet.y + radius) {
             s.grab = true;
-            s.grabWall = c;
+            s.grabWall.set(c);
           }
         }
         float sn = glm::dot(sub, nrm);

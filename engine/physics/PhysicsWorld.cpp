@@ -54,6 +54,7 @@ void PhysicsWorld::addBox(BoxCollider& box) {
   Slot& s = slots_[i];
   s = Slot{};
   s.owner = &box;
+  s.transform = &box.transform();
   s.trigger = box.isTrigger;
   s.dynamic = box.isTrigger || box.movable;
   s.climbable = box.climbable && !box.isTrigger;
@@ -95,7 +96,7 @@ void PhysicsWorld::removeBox(BoxCollider& box) {
 
 void PhysicsWorld::readPose(Slot& s) {
   const BoxCollider& b = *s.owner;
-  glm::mat4 m = b.transform().localToWorldMatrix();
+  glm::mat4 m = s.transform->localToWorldMatrix();
   glm::vec3 ax(m[0]), ay(m[1]), az(m[2]);
   glm::vec3 center(m * glm::vec4(b.center, 1.0f));
   glm::vec3 half =
@@ -110,14 +111,14 @@ void PhysicsWorld::readPose(Slot& s) {
     sn = -ax.z / rl;
   }
   s.shape = BoxShape(center, half, c, sn);
-  s.poseVersion = b.transform().version();
+  s.poseVersion = s.transform->version();
   s.center = b.center;
   s.size = b.size;
 }
 
 void PhysicsWorld::refreshPose(Slot& s) {
   const BoxCollider& b = *s.owner;
-  if (s.poseVersion == b.transform().version() && s.center == b.center && s.size == b.size) return;
+  if (s.poseVersion == s.transform->version() && s.center == b.center && s.size == b.size) return;
   readPose(s);
   if (s.trigger && !triggersDirty_) refileTrigger(static_cast<std::uint32_t>(&s - slots_.data()));
 }

@@ -12,6 +12,7 @@ namespace engine {
 class BoxCollider;
 class CharacterBody;
 class CharacterTrigger;
+class Transform;
 class World;
 
 // The character physics of a world: solid and trigger BoxColliders, CharacterBodies (and
@@ -62,8 +63,9 @@ class PhysicsWorld final : public System {
 
   struct Slot {
     BoxShape shape;
-    BoxCollider* owner = nullptr;        // null: free slot
-    CharacterTrigger* volume = nullptr;  // trigger boxes: the volume they belong to
+    BoxCollider* owner = nullptr;          // null: free slot
+    const Transform* transform = nullptr;  // the owner's
+    CharacterTrigger* volume = nullptr;    // trigger boxes: the volume they belong to
     std::uint32_t stamp = 0;
     // What the shape was read from: the transform's version and the box's own fields.
     std::uint32_t poseVersion = 0;
