@@ -24,11 +24,15 @@ class Signal {
   // Unknown or already removed ids are ignored.
   void remove(int id) {
     for (auto& h : handlers_)
-      if (h.id == id) h.id = 0;
+      if (h.id == id && id != 0) {
+        h.id = 0;
+        removed_ = true;
+      }
     if (firing_ == 0) compact();
   }
   void clear() {
     for (auto& h : handlers_) h.id = 0;
+    removed_ = true;
     if (firing_ == 0) compact();
   }
   bool empty() const {
@@ -56,11 +60,14 @@ class Signal {
     std::unique_ptr<Handler> fn;
   };
   void compact() {
+    if (!removed_) return;  // nothing marked since the last time
+    removed_ = false;
     std::erase_if(handlers_, [](const Entry& e) { return e.id == 0; });
   }
   std::vector<Entry> handlers_;
   int next_ = 1;
   int firing_ = 0;
+  bool removed_ = false;  // entries marked removed and not yet erased
 };
 
 }  // namespace engine
