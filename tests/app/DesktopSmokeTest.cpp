@@ -11,29 +11,10 @@
 #include "app/GameApp.h"
 #include "engine/ui/UiEventSystem.h"
 #include "platform/desktop/DesktopHost.h"
+#include "tests/app/OffscreenWindow.h"
 #include "tests/support/TempFolder.h"
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
-
-// The GL driver (Mesa) keeps some allocations for the life of the process; they are not ours,
-// so allocations made inside driver calls are not counted as leaks.
-struct DriverCalls {
-#ifdef __SANITIZE_ADDRESS__
-  DriverCalls() {
-    __lsan_disable();
-  }
-  ~DriverCalls() {
-    __lsan_enable();
-  }
-#else
-  DriverCalls() {}
-  ~DriverCalls() {}
-#endif
-};
 
 // Share of pixels that differ from the most common colour: 0 for a blank frame.
 double busyShare(const std::vector<unsigned char>& rgb) {
@@ -51,35 +32,24 @@ double busyShare(const std::vector<unsigned char>& rgb) {
 }  // namespace
 
 TEST(DesktopSmoke, DrawsTheLoadingScreenThenTheGameWithItsHud) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string out = std::string(TIDE_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(out);
   tide_test::TempFolder data("tide-smoke");
 
   CommandLine cl;
-  cl.contentDir = std::string(TIDE_SOURCE_DIR) + "/content";
+  cl.contentDir = tide_test::contentDir();
   cl.dataDir = data.path().string();
   GameApp app(cl);
   std::string error;
   ASSERT_TRUE(app.init(&error)) << error;
 
   platform::DesktopHost host;
-  platform::DesktopHost::Options o;
-  o.visible = false;
-  o.fontPath = cl.contentDir + "/fonts/DejaVuSans.ttf";
-  o.skinPath = cl.contentDir + "/ui/skin.json";
-  bool opened;
-  {
-    DriverCalls driver;
-    opened = host.open(o, &error);
-  }
-  ASSERT_TRUE(opened) << error;
+  ASSERT_TRUE(tide_test::openOffscreen(host, /*skin=*/true, &error)) << error;
   engine::World& w = app.world();
   auto frame = [&] {
     if (auto* ui = w.system<engine::UiEventSystem>()) ui->setScreenSize({1280, 720});
     app.step(1.0 / 60);
-    DriverCalls driver;
+    tide_test::DriverCalls driver;
     host.render(w, platform::cameraView(w), {});
   };
 

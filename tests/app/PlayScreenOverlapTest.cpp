@@ -31,11 +31,8 @@
 #include "game/ui/TriggerPetShop.h"
 #include "platform/desktop/DesktopHost.h"
 #include "sdk/ads/UiAdPresenter.h"
+#include "tests/app/OffscreenWindow.h"
 #include "tests/support/TempFolder.h"
-
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -46,21 +43,6 @@ struct Drawn {
   int root = 0;
   std::string text;
   const engine::GameObject* object = nullptr;
-};
-
-// The GL driver keeps some allocations for the life of the process; they are not ours.
-struct DriverCalls {
-#ifdef __SANITIZE_ADDRESS__
-  DriverCalls() {
-    __lsan_disable();
-  }
-  ~DriverCalls() {
-    __lsan_enable();
-  }
-#else
-  DriverCalls() {}
-  ~DriverCalls() {}
-#endif
 };
 
 bool overlap(const engine::UiRect& a, const engine::UiRect& b) {
@@ -142,25 +124,15 @@ std::string Faults(const std::vector<Drawn>& drawn, glm::vec2 window) {
 class PlayScreenOverlap : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     CommandLine cl;
-    cl.contentDir = std::string(TIDE_SOURCE_DIR) + "/content";
+    cl.contentDir = tide_test::contentDir();
     cl.dataDir = data_.path().string();
     cl.seed = 3;
     cl.seedGiven = true;
     app_ = std::make_unique<GameApp>(cl);
     std::string error;
     ASSERT_TRUE(app_->init(&error, /*forPerson=*/true)) << error;
-    platform::DesktopHost::Options o;
-    o.visible = false;
-    o.fontPath = cl.contentDir + "/fonts/DejaVuSans.ttf";
-    bool opened;
-    {
-      DriverCalls driver;
-      opened = host_.open(o, &error);
-    }
-    ASSERT_TRUE(opened) << error;
+    ASSERT_TRUE(tide_test::openOffscreen(host_, /*skin=*/false, &error)) << error;
     for (int i = 0; i < 60 * 60 && !Ready(); ++i) SecondsClosingAds(1.0 / 60);
     ASSERT_TRUE(Ready()) << "the game scene with nothing on screen";
     SecondsClosingAds(0.5);
@@ -196,7 +168,7 @@ class PlayScreenOverlap : public ::testing::Test {
   // The texts a player reads at `w` x `h` in the frame as it stands: drawn, not faded out, and
   // not wholly under an image that hides it, drawn after them.
   std::vector<Drawn> Draw(int w, int h) {
-    DriverCalls driver;
+    tide_test::DriverCalls driver;
     host_.canvas().begin(w, h);
     host_.ui().draw(world(), host_.canvas(), w, h);
     host_.canvas().flush();

@@ -28,27 +28,10 @@
 #include "game/ui/PopupSetting.h"
 #include "game/ui/PopupUnlockMap.h"
 #include "platform/desktop/DesktopHost.h"
+#include "tests/app/OffscreenWindow.h"
 #include "tests/support/TempFolder.h"
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
-
-struct DriverCalls {
-#ifdef __SANITIZE_ADDRESS__
-  DriverCalls() {
-    __lsan_disable();
-  }
-  ~DriverCalls() {
-    __lsan_enable();
-  }
-#else
-  DriverCalls() {}
-  ~DriverCalls() {}
-#endif
-};
 
 using Rect = engine::UiRect;
 using Drawn = platform::UiRenderer::Drawn;
@@ -110,14 +93,12 @@ T* any(engine::World& w) {
 }  // namespace
 
 TEST(ScreensLook, EveryScreenDrawsItsControlsApartInsideTheWindow) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string out = std::string(TIDE_BINARY_DIR) + "/screenshots";
   std::filesystem::create_directories(out);
   tide_test::TempFolder data("tide-look");
 
   CommandLine cl;
-  cl.contentDir = std::string(TIDE_SOURCE_DIR) + "/content";
+  cl.contentDir = tide_test::contentDir();
   cl.dataDir = data.path().string();
   GameApp app(cl);
   std::string error;
@@ -128,16 +109,7 @@ TEST(ScreensLook, EveryScreenDrawsItsControlsApartInsideTheWindow) {
   w.service<engine::Store>()->setString(Param::USING_PETS, R"({"0":[1],"11":[1]})");
 
   platform::DesktopHost host;
-  platform::DesktopHost::Options o;
-  o.visible = false;
-  o.fontPath = cl.contentDir + "/fonts/DejaVuSans.ttf";
-  o.skinPath = cl.contentDir + "/ui/skin.json";
-  bool opened;
-  {
-    DriverCalls driver;
-    opened = host.open(o, &error);
-  }
-  ASSERT_TRUE(opened) << error;
+  ASSERT_TRUE(tide_test::openOffscreen(host, /*skin=*/true, &error)) << error;
   const int width = host.window().width(), height = host.window().height();
   auto step = [&](int frames, bool draw) {
     for (int i = 0; i < frames; ++i) {
@@ -145,7 +117,7 @@ TEST(ScreensLook, EveryScreenDrawsItsControlsApartInsideTheWindow) {
       app.step(1.0 / 60);
     }
     if (draw) {
-      DriverCalls driver;
+      tide_test::DriverCalls driver;
       host.render(w, platform::cameraView(w), {});
     }
   };
