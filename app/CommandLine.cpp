@@ -43,7 +43,8 @@ const char* CommandLine::usage() {
          "  --screenshot FILE        render off screen and save a PNG (no display needed)\n"
          "  --frames N               frames before the screenshot (default 60)\n"
          "  --screen NAME            with --screenshot: once the game is up, bring up a screen\n"
-         "                           (play, shop, claim, inventory, settings, died, unlock),\n"
+         "                           (play, shop, claim, inventory, settings, died, unlock,\n"
+         "                           followers),\n"
          "                           then render the frames\n"
          "  --size WxH               window or screenshot size (default 1280x720)\n"
          "  --icon FILE              draw the game's icon (256x256 PNG) and exit\n"
@@ -117,7 +118,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
       if (!value(c.summaryJson)) return fail("--summary-json needs a file");
     } else if (a == "--screen") {
       if (!value(c.screen) || !ScreenState::known(c.screen))
-        return fail("--screen needs one of play, shop, claim, inventory, settings, died");
+        return fail(
+            "--screen needs one of play, shop, claim, inventory, settings, died, unlock, "
+            "followers");
     } else if (a == "--screenshot") {
       if (!value(c.screenshot)) return fail("--screenshot needs a PNG file");
     } else {

@@ -56,8 +56,8 @@ bool walkIntoEgg(engine::World& world, std::string* why) {
 }  // namespace
 
 const std::vector<std::string>& names() {
-  static const std::vector<std::string> n = {"play",     "shop", "claim", "inventory",
-                                             "settings", "died", "unlock"};
+  static const std::vector<std::string> n = {"play",     "shop", "claim",  "inventory",
+                                             "settings", "died", "unlock", "followers"};
   return n;
 }
 
@@ -82,13 +82,13 @@ bool enter(engine::World& world, const std::string& name, std::string* why) {
     PointControl::Instance->cups = std::max(PointControl::Instance->cups, egg->value);
     return tap(world, "ButtonRoll", why);
   }
-  if (name == "inventory") {
-    // A few hatched pets of the first eggs, the best of them following.
+  if (name == "inventory" || name == "followers") {
+    // A few hatched pets of the first eggs, the best of them following: in play, or listed.
     PetsControl& pets = *PetsControl::instance;
     for (int id : {0, 1, 1, 2, 3, 5, 6, 8})
       if (id < pets.CatalogueSize()) pets.AddPet(id);
     pets.EquipBest();
-    return tap(world, "BtnInventory", why);
+    return name == "followers" || tap(world, "BtnInventory", why);
   }
   if (name == "settings") return tap(world, "BtnPause", why);
   if (name == "died") {

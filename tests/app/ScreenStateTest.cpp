@@ -47,11 +47,16 @@ TEST_P(ScreenStateTest, ComesUpAndStays) {
     EXPECT_TRUE(popup->IsOpen());
   } else if (screen == "died") {
     EXPECT_TRUE(Shown("PopupDied"));
+  } else if (screen == "followers") {
+    EXPECT_EQ(PetsControl::instance->usingPetsInstance.size(), 5u) << "the best five follow";
+    auto* panel = world().findObjectOfType<PetInventory>(true);
+    EXPECT_FALSE(panel && panel->IsOpen()) << "in play, not listed";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenStateTest,
-                         ::testing::Values("shop", "claim", "inventory", "settings", "died"));
+                         ::testing::Values("shop", "claim", "inventory", "settings", "died",
+                                           "followers"));
 
 TEST(ScreenState, AnUnknownScreenIsRefusedWithItsName) {
   EXPECT_FALSE(ScreenState::known("lobby"));
