@@ -1,24 +1,40 @@
 #include "sdk/remote/RemoteConfigProfile.h"
 
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 
-#include "engine/util/Json.h"
+#include "engine/util/JsonReader.h"
 #include "engine/util/TextFile.h"
 
 namespace sdk {
 
 namespace {
 
-bool fail(std::string* error, const std::string& what) {
-  if (error) *error = what;
-  return false;
+using engine::json::Json;
+using engine::json::ObjectReader;
+
+void readSeconds(ObjectReader& o, const std::string& key, double& out) {
+  const Json* v = o.optional(key);
+  if (!v) return;
+  if (!v->is_number() || v->get<double>() < 0 || v->get<double>() > 86400)
+    o.fail(key, "must be a number of seconds from 0 to 86400");
+  out = v->get<double>();
 }
 
-bool readSeconds(const nlohmann::json& v, const char* name, double& out, std::string* error) {
-  if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 86400)
-    return fail(error, std::string("\"") + name + "\" must be a number of seconds from 0 to 86400");
-  out = v.get<double>();
-  return true;
+// One of `names`, as the value it stands for.
+template <class E>
+void readChoice(ObjectReader& o, const std::string& key,
+                std::initializer_list<std::pair<const char*, E>> names, const char* told, E& out) {
+  const Json* v = o.optional(key);
+  if (!v) return;
+  const std::string s = v->is_string() ? v->get<std::string>() : "";
+  for (const auto& [name, value] : names)
+    if (s == name) {
+      out = value;
+      return;
+    }
+  o.fail(key, std::string("must be ") + told);
 }
 
 }  // namespace
@@ -30,63 +46,42 @@ bool RemoteConfigProfile::isUrl(const std::string& source) {
 std::optional<RemoteConfigProfile> RemoteConfigProfile::fromJson(const nlohmann::json& doc,
                                                                  const std::string& contentDir,
                                                                  std::string* error) {
-  if (!doc.is_object()) {
-    fail(error, "profile is not a JSON object");
-    return std::nullopt;
-  }
   RemoteConfigProfile p;
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    const std::string& key = it.key();
-    const nlohmann::json& v = it.value();
-    bool ok = true;
-    if (key == "source") {
-      if (!v.is_string())
-        ok = fail(error, "\"source\" must be a text");
-      else
-        p.source = v.get<std::string>();
-    } else if (key == "latencySeconds") {
-      ok = readSeconds(v, "latencySeconds", p.latencySeconds, error);
-    } else if (key == "httpTimeoutSeconds") {
-      ok = readSeconds(v, "httpTimeoutSeconds", p.httpTimeoutSeconds, error);
-    } else if (key == "maxAnswerBytes") {
-      if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1 << 30)
-        ok = fail(error, "\"maxAnswerBytes\" must be a whole number of bytes from 0 to 1073741824");
-      else
-        p.maxAnswerBytes = static_cast<std::size_t>(v.get<long long>());
-    } else if (key == "neverAnswer") {
-      if (!v.is_boolean())
-        ok = fail(error, "\"neverAnswer\" must be true or false");
-      else
-        p.neverAnswer = v.get<bool>();
-    } else if (key == "dependencyStatus") {
-      std::string s = v.is_string() ? v.get<std::string>() : "";
-      if (s == "available")
-        p.dependencyStatus = DependencyStatus::Available;
-      else if (s == "disabled")
-        p.dependencyStatus = DependencyStatus::UnavailableDisabled;
-      else if (s == "missing")
-        p.dependencyStatus = DependencyStatus::UnavailableMissing;
-      else if (s == "updating")
-        p.dependencyStatus = DependencyStatus::UnavailableUpdating;
-      else if (s == "other")
-        p.dependencyStatus = DependencyStatus::UnavailableOther;
-      else
-        ok = fail(error,
-                  "\"dependencyStatus\" must be available, disabled, missing, updating or other");
-    } else if (key == "fetch") {
-      std::string s = v.is_string() ? v.get<std::string>() : "";
-      if (s == "complete")
-        p.fetch = FetchOutcome::Completed;
-      else if (s == "fail")
-        p.fetch = FetchOutcome::Faulted;
-      else if (s == "cancel")
-        p.fetch = FetchOutcome::Cancelled;
-      else
-        ok = fail(error, "\"fetch\" must be complete, fail or cancel");
-    } else {
-      ok = fail(error, "unknown member \"" + key + "\"");
-    }
-    if (!ok) return std::nullopt;
+  std::string why;
+  const bool ok = engine::json::readValue(
+      "",
+      [&p, &doc](const engine::json::Reader& r) {
+        ObjectReader o(r, doc, "");
+        if (const Json* v = o.optional("source")) {
+          if (!v->is_string()) o.fail("source", "must be a text");
+          p.source = v->get<std::string>();
+        }
+        readSeconds(o, "latencySeconds", p.latencySeconds);
+        readSeconds(o, "httpTimeoutSeconds", p.httpTimeoutSeconds);
+        if (const Json* v = o.optional("maxAnswerBytes")) {
+          if (!v->is_number_integer() || v->get<long long>() < 0 || v->get<long long>() > 1 << 30)
+            o.fail("maxAnswerBytes", "must be a whole number of bytes from 0 to 1073741824");
+          p.maxAnswerBytes = static_cast<std::size_t>(v->get<long long>());
+        }
+        if (o.has("neverAnswer")) p.neverAnswer = o.boolean("neverAnswer");
+        using D = DependencyStatus;
+        readChoice<D>(o, "dependencyStatus",
+                      {{"available", D::Available},
+                       {"disabled", D::UnavailableDisabled},
+                       {"missing", D::UnavailableMissing},
+                       {"updating", D::UnavailableUpdating},
+                       {"other", D::UnavailableOther}},
+                      "available, disabled, missing, updating or other", p.dependencyStatus);
+        using F = FetchOutcome;
+        readChoice<F>(o, "fetch",
+                      {{"complete", F::Completed}, {"fail", F::Faulted}, {"cancel", F::Cancelled}},
+                      "complete, fail or cancel", p.fetch);
+        o.done();
+      },
+      why);
+  if (!ok) {
+    if (error) *error = why;
+    return std::nullopt;
   }
   if (!p.source.empty() && !isUrl(p.source) && !contentDir.empty() &&
       std::filesystem::path(p.source).is_relative())
