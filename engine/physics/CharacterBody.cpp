@@ -153,11 +153,13 @@ void CharacterBody::updateBrain(float dt) {
   if (active && !brainEntered_) {
     brainEntered_ = true;
     brain_->enterBrain(dt);
+    active = brain_ && brain_->isActiveAndEnabled();  // the hook may have changed it
   } else if (!active && brainEntered_) {
     brainEntered_ = false;
     brain_->exitBrain(dt);
+    active = false;
   }
-  if (brain_ && brainEntered_ && brain_->isActiveAndEnabled()) brain_->updateBrain(dt);
+  if (active && brain_ && brainEntered_) brain_->updateBrain(dt);
 }
 
 // ---- queries and operations ------------------------------------------------------------------
@@ -447,7 +449,14 @@ void CharacterBody::moveAndCollide(Step& s, const glm::vec3& delta, float stepUp
   s.physics.gatherSolids(lo, hi, s.near, &solids_);
 
   float dist = glm::length(delta);
-  int n = std::clamp(static_cast<int>(std::ceil(dist / std::max(radius * 0.5f, 1e-3f))), 1, 32);
+  // Sub-steps of at most half the radius, 1 to 32: ceil without the library call.
+  const float parts = dist / std::max(radius * 0.5f, 1e-3f);
+  int n = 32;
+  if (parts < 32) {
+    n = static_cast<int>(parts);
+    if (static_cast<float>(n) < parts) ++n;
+    n = std::max(n, 1);
+  }
   glm::vec3 sub = delta / static_cast<float>(n);
   for (int k = 0; k < n; ++k) {
     s.feet += sub;
