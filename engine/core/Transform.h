@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -32,11 +33,15 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
+  // Setting the very value a transform holds (bit for bit) changes nothing: its subtree is not
+  // marked stale, and readers keyed on version() need not read it again.
   void setLocalPosition(const glm::vec3& p) {
+    if (std::memcmp(&p, &localPosition_, sizeof p) == 0) return;
     localPosition_ = p;
     invalidate(false);  // world rotations and scales below stay as they are
   }
   void setLocalRotation(const glm::quat& r) {
+    if (std::memcmp(&r, &localRotation_, sizeof r) == 0) return;
     localRotation_ = r;
     invalidate(true);
   }

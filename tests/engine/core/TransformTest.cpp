@@ -40,4 +40,36 @@ TEST(Transform, WorldPositionsThroughAChainMatchItsMatrices) {
   EXPECT_NEAR(c.transform().localPosition().z, local.z, 1e-3f);
 }
 
+// Setting what a transform holds already changes nothing a reader keyed on its versions sees;
+// any other value, a zero's sign included, is a change for it and its children.
+TEST(Transform, OnlyANewValueChangesTheVersions) {
+  engine::World world;
+  auto& a = world.createObject("A");
+  auto& b = world.createObject("B", &a.transform());
+  b.transform().setLocalPosition({0, 0, 1});  // off the parent's origin: its turns move it
+  engine::Transform& t = a.transform();
+  t.setLocalPosition({1, 0, 2});
+  t.setLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+  const glm::vec3 held = b.transform().position();
+  const std::uint32_t v = t.version(), rv = t.rotationVersion(), child = b.transform().version();
+
+  t.setLocalPosition({1, 0, 2});
+  t.setLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+  t.setPosition({1, 0, 2});
+  EXPECT_EQ(t.version(), v);
+  EXPECT_EQ(t.rotationVersion(), rv);
+  EXPECT_EQ(b.transform().version(), child);
+  EXPECT_EQ(b.transform().position(), held);
+
+  t.setLocalPosition({1, -0.0f, 2});  // equal, but not the same bits
+  EXPECT_NE(t.version(), v);
+  EXPECT_EQ(t.rotationVersion(), rv) << "a move is no turn";
+  EXPECT_NE(b.transform().version(), child);
+  const std::uint32_t moved = t.version();
+  t.setLocalRotation(glm::angleAxis(0.25f, glm::vec3(0, 1, 0)));
+  EXPECT_NE(t.rotationVersion(), rv);
+  EXPECT_NE(t.version(), moved);
+  EXPECT_NE(b.transform().position(), held);
+}
+
 }  // namespace
