@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/util/Json.h"
+#include "engine/util/JsonReader.h"
 #include "engine/util/TextFile.h"
 
 namespace {
@@ -27,7 +27,6 @@ std::optional<ConfiguredRemoteValues> ConfiguredRemoteValues::FromJson(const nlo
     if (error) *error = why;
     return std::nullopt;
   };
-  if (!doc.is_object()) return fail("the configured values are not a JSON object");
   ConfiguredRemoteValues c;
   struct IntKey {
     const char* name;
@@ -47,26 +46,29 @@ std::optional<ConfiguredRemoteValues> ConfiguredRemoteValues::FromJson(const nlo
   const TextKey texts[] = {{"my_mediation", &c.my_mediation},
                            {"ads_config_native", &c.ads_config_native},
                            {"dataAdsConfig", &c.dataAdsConfig}};
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    bool known = false;
-    for (const auto& k : ints)
-      if (it.key() == k.name) {
-        known = true;
-        if (!takeInt(*it, *k.field)) return fail("\"" + it.key() + "\" must be a whole number");
-      }
-    for (const auto& k : texts)
-      if (it.key() == k.name) {
-        known = true;
-        if (it->is_string()) {
-          *k.field = it->get<std::string>();
-        } else if (auto text = engine::json::writeCompact(*it)) {
-          *k.field = std::move(*text);
-        } else {
-          return fail("\"" + it.key() + "\" is nested too deep");
-        }
-      }
-    if (!known) return fail("unknown key \"" + it.key() + "\"");
-  }
+  std::string why;
+  const bool ok = engine::json::readValue(
+      "",
+      [&](const engine::json::Reader& r) {
+        engine::json::ObjectReader o(r, doc, "");
+        for (const auto& k : ints)
+          if (const nlohmann::json* v = o.optional(k.name))
+            if (!takeInt(*v, *k.field)) o.fail(k.name, "must be a whole number");
+        // Documents are handed on as their compact text.
+        for (const auto& k : texts)
+          if (const nlohmann::json* v = o.optional(k.name)) {
+            if (v->is_string()) {
+              *k.field = v->get<std::string>();
+            } else if (auto text = engine::json::writeCompact(*v)) {
+              *k.field = std::move(*text);
+            } else {
+              o.fail(k.name, "is nested too deep");
+            }
+          }
+        o.done();
+      },
+      why);
+  if (!ok) return fail(why);
   return c;
 }
 

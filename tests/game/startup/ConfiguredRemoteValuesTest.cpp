@@ -63,7 +63,7 @@ TEST_F(ConfiguredContent, MistakesNameTheFileAndTheKey) {
   const std::string deep =
       R"({"my_mediation": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
   const Case cases[] = {{R"({"isShowOA": "1"})", "isShowOA"},
-                        {deep.c_str(), "\"my_mediation\" is nested too deep"},
+                        {deep.c_str(), "my_mediation: is nested too deep"},
                         {R"({"banner_type": 1.5})", "banner_type"},
                         {R"({"isShowOa": 1})", "isShowOa"},
                         {R"({"isShowOA": )", "configured.json"},
