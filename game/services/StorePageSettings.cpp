@@ -1,6 +1,6 @@
 #include "game/services/StorePageSettings.h"
 
-#include "engine/util/Json.h"
+#include "engine/util/JsonReader.h"
 #include "engine/util/TextFile.h"
 
 namespace {
@@ -29,20 +29,26 @@ bool isApplicationId(const std::string& id) {
 
 std::optional<StorePageSettings> StorePageSettings::FromJson(const nlohmann::json& doc,
                                                              std::string* error) {
-  auto fail = [&](const std::string& why) {
+  StorePageSettings s;
+  std::string why;
+  const bool ok = engine::json::readValue(
+      "",
+      [&s, &doc](const engine::json::Reader& r) {
+        engine::json::ObjectReader o(r, doc, "");
+        const nlohmann::json* found = o.optional("applicationId");
+        o.done();
+        if (!found) o.fail("missing 'applicationId'");
+        if (!found->is_string() || !isApplicationId(found->get<std::string>()))
+          o.fail("applicationId",
+                 "must be an identifier such as com.example.game, found " +
+                     engine::json::writeCompact(*found).value_or("a value nested too deep"));
+        s.applicationId = found->get<std::string>();
+      },
+      why);
+  if (!ok) {
     if (error) *error = why;
     return std::nullopt;
-  };
-  if (!doc.is_object()) return fail("not a JSON object");
-  for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "applicationId") return fail("unknown key \"" + it.key() + "\"");
-  const auto found = doc.find("applicationId");
-  if (found == doc.end()) return fail("\"applicationId\" is missing");
-  if (!found->is_string() || !isApplicationId(found->get<std::string>()))
-    return fail("\"applicationId\" must be an identifier such as com.example.game, found " +
-                engine::json::writeCompact(*found).value_or("a value nested too deep"));
-  StorePageSettings s;
-  s.applicationId = found->get<std::string>();
+  }
   return s;
 }
 
