@@ -6,6 +6,7 @@
 
 #include "app/GameApp.h"
 #include "app/HeadlessSession.h"
+#include "engine/util/Json.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

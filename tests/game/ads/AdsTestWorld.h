@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/util/Json.h"
 #include "game/ads/mediation/AdmobAutoFloorManager.h"
 #include "game/ads/mediation/AdmobBanner.h"
 #include "game/ads/mediation/AdmobVsMaxMediationManager.h"
