@@ -22,6 +22,7 @@
 #include "engine/store/SqliteStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiEventSystem.h"
+#include "engine/util/Json.h"
 #include "engine/util/TextFile.h"
 #include "game/content/SceneContentLoader.h"
 #include "game/economy/PetData.h"

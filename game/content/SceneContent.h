@@ -1,12 +1,13 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/nav/NavMesh.h"
-#include "engine/util/Json.h"
+#include "engine/util/JsonFwd.h"
 #include "game/gameplay/LevelData.h"
 
 // The game scene as data, read from content/scene/maps.json and content/levels/
@@ -79,7 +80,9 @@ struct WavesContent {
   float clipLength = 0;
   // The clip as written, already checked: tracks name the root or a volume, events call
   // "ShakeCam" or "OnEndWave" (at least one "OnEndWave"). Hand it to the animation's reader.
-  engine::json::Json clip;
+  // Held by pointer so that this header, which many sources read, needs no JSON definitions;
+  // set for every map the loader read.
+  std::shared_ptr<const engine::json::Json> clip;
 };
 
 // A 3D text label; its text is replaced when the map is initialised from its tuning.

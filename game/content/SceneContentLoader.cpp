@@ -122,7 +122,7 @@ void readClip(const Reader& r, const Json& j, const std::string& path, WavesCont
   });
   if (!ends) o.fail("events", "no 'OnEndWave' event: the wave cycle would stop after one wave");
   o.done();
-  w.clip = j;
+  w.clip = std::make_shared<const Json>(j);
 }
 
 // Adds the z extent of the wave volumes over every position the clip takes them to.
@@ -130,8 +130,8 @@ void addWaveRange(const WavesContent& w, ZRange& range) {
   std::vector<float> rootZ{w.position.z};
   std::vector<std::pair<std::string, float>> volumeZ;
   static const Json kNoTracks = Json::array();
-  const auto found = w.clip.find("tracks");
-  for (const auto& t : found == w.clip.end() ? kNoTracks : *found) {
+  const auto found = w.clip->find("tracks");
+  for (const auto& t : found == w.clip->end() ? kNoTracks : *found) {
     if (t.at("property") != "position") continue;
     const std::string target = t.value("target", "");
     for (const auto& k : t.at("keys")) {

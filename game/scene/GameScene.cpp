@@ -449,7 +449,12 @@ void addWaves(engine::World& world, engine::GameObject& root, LevelControl& map,
   waves.scaleFactor = m.waves.scaleFactor;
   auto& animator = wavesObject.addComponent<engine::Animator>();
   std::string error;
-  if (auto clip = engine::AnimationClip::fromJson(m.waves.clip, &error)) {
+  std::optional<engine::AnimationClip> clip;
+  if (m.waves.clip)
+    clip = engine::AnimationClip::fromJson(*m.waves.clip, &error);
+  else
+    error = "no clip";
+  if (clip) {
     animator.addState("waves", std::make_shared<const engine::AnimationClip>(std::move(*clip)));
   } else {
     world.log().error(m.name + ": the wave sweep clip cannot be read: " + error);

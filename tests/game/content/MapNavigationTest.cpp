@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/BakedNavMesh.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/util/Json.h"
 #include "game/content/SceneContentLoader.h"
 #include "tests/support/TempFolder.h"
 
@@ -184,7 +185,7 @@ TEST_F(DefaultMaps, ARunnerWarnedOfAWaveCanClimbToSafetyInTime) {
     for (const auto& v : m.waves.volumes)
       for (const auto& c : v.colliders)
         lead = std::min(lead, v.position.x + c.center.x - c.size.x * 0.5f);
-    for (const auto& t : m.waves.clip.at("tracks"))
+    for (const auto& t : m.waves.clip->at("tracks"))
       if (t.at("target") == m.waves.root && t.at("property") == "position")
         for (const auto& k : t.at("keys"))
           front.emplace_back(k[0].get<float>(), k[1].get<float>() + lead);
