@@ -88,9 +88,14 @@ TEST(SimulateCommand, ShardsSplitTheSessionsOverWorkersAndWriteEveryResult) {
     auto doc = engine::json::parse(text);
     ASSERT_TRUE(doc) << name;
     EXPECT_EQ((*doc)["sessions"], 5);
-    // The workers' own time, on a CPU and waiting for one, fits in their wall time.
+    // The workers' own time, on a CPU and waiting for one, fits in their wall time (where the
+    // system keeps scheduler statistics).
     const double cpu = (*doc)["worker_cpu_seconds"], wait = (*doc)["worker_cpu_wait_seconds"];
-    EXPECT_GT(cpu, 0);
+    if (std::ifstream("/proc/self/schedstat")) {
+      EXPECT_GT(cpu, 0);
+    } else {
+      EXPECT_EQ(cpu, 0);
+    }
     EXPECT_GE(wait, 0);
     EXPECT_LE(cpu + wait,
               1.01 * (*doc)["jobs"].get<double>() * (*doc)["wall_seconds"].get<double>());
