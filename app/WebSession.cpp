@@ -8,6 +8,7 @@
 #include "app/GameApp.h"
 #include "app/WebFetch.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Button.h"
@@ -17,8 +18,10 @@
 #include "game/economy/PointControl.h"
 #include "game/gameplay/Character.h"
 #include "game/gameplay/PlayerControl.h"
+#include "game/gameplay/UiManager.h"
 #include "game/services/AudioControl.h"
 #include "game/ui/MobileButtonHandler.h"
+#include "game/ui/PopupEnd.h"
 #include "game/ui/PopupSetting.h"
 #include "game/ui/TouchInputHandler.h"
 #include "platform/desktop/KeyboardControls.h"
@@ -258,6 +261,12 @@ std::string WebSession::probe() {
   if (auto* ads = w.service<sdk::UiAdPresenter>();
       ads && ads->closeButton() && ads->closeButton()->isActiveAndEnabled())
     j["adClose"] = at(*ads->closeButton());
+  // The died panel (a wave took the runner) and its respawn button.
+  if (UiManager* ui = UiManager::instance) {
+    j["died"] = ui->popupDied && ui->popupDied->gameObject().activeInHierarchy();
+    if (ui->buttonRespawn && ui->buttonRespawn->activeInHierarchy())
+      if (auto* b = ui->buttonRespawn->getComponent<engine::RectTransform>()) j["respawn"] = at(*b);
+  }
   if (TouchInputHandler* t = s->touchControls(); t && t->joystick) {
     j["joystick"] = at(*t->joystick);
     j["joystickDirection"] = {t->joystick->direction().x, t->joystick->direction().y};

@@ -226,6 +226,25 @@ async function closeAd(what) {
   return waitFor(`${what}: the ad to close`, (p) => !p.covered, 10).catch(() => probe());
 }
 
+// Back to running: an ad closed, a runner the wave took respawned (its interstitial closed too).
+async function ensurePlaying(what) {
+  for (let k = 0; k < 4; ++k) {
+    let p = await probe();
+    if (p.covered) p = await closeAd(`${what}: an ad`);
+    if (p.died && p.respawn) {
+      console.log(`     (${what}: the wave took the runner; respawning)`);
+      await touch('touchStart', p.respawn[0], p.respawn[1]);
+      await sleep(50);
+      await touch('touchEnd');
+      await sleep(800);
+      continue;
+    }
+    if (!p.covered && !p.died && p.joystick) return p;
+    await sleep(500);
+  }
+  return waitFor(`${what}: the runner in play`, (p) => !p.covered && !p.died && p.joystick, 20);
+}
+
 let status = 1;
 try {
   const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
@@ -301,7 +320,7 @@ try {
   check(s.appOpenShown === shown + 1 && !s.covered, `focus lost and back shows no app-open ad (${s.appOpenShown})`);
 
   // A drag on the joystick to the right moves the runner.
-  s = await waitFor('the joystick', (p) => p.joystick && !p.covered, 20);
+  s = await ensurePlaying('the drag');
   const [jx, jy] = s.joystick;
   const before = s.player;
   const soundBefore = await audio();
@@ -325,6 +344,7 @@ try {
   // settings' sound off a jump is silent.
   await sleep(300);
   const jumpClip = s.jumpClip;
+  await ensurePlaying('the jump');
   let a0 = await audio();
   let up = await jump();
   let a1 = await audio();
@@ -333,6 +353,7 @@ try {
         `a jump (up ${up.toFixed(2)}) starts the ${jumpClip} sound once (${a0.byClip[jumpClip] || 0} -> ${a1.byClip[jumpClip] || 0})`);
   await sleep(600);
   check(await evaluate('Module._tide_web_set_volumes(0, 0)') === 1, 'the sound is switched off in the settings');
+  await ensurePlaying('the silent jump');
   a0 = await audio();
   up = await jump();
   await sleep(300);
