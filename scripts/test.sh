@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Checks the formatting, then sets up, builds and runs the whole test suite; with --sanitize also
-# under address + undefined sanitizers, with --fuzz also every fuzz target for a few seconds.
+# under address + undefined sanitizers, with --fuzz also every fuzz target for a few seconds, with
+# --web also the WebAssembly build's suites under Node and its page in headless Chromium.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sanitize=0
 fuzz=0
+web=0
 for a in "$@"; do
   [ "$a" = "--sanitize" ] && sanitize=1
   [ "$a" = "--fuzz" ] && fuzz=1
+  [ "$a" = "--web" ] && web=1
 done
 jobs="$(nproc 2>/dev/null || echo 2)"
 
@@ -32,4 +35,9 @@ fi
 # Every fuzz target built with clang and run briefly on its corpus (scripts/fuzz.sh for longer).
 if ((fuzz)); then
   "$root/scripts/fuzz.sh" --seconds "${TIDE_FUZZ_SECONDS:-8}"
+fi
+
+# The browser build on the native build's baked navigation meshes (scripts/web.sh).
+if ((web)); then
+  "$root/scripts/web.sh" --test
 fi

@@ -86,7 +86,7 @@ EM_JS(int, tide_audio_start, (double id, const char* name, float volume, int loo
   source.onended = function() {
     a.voices.delete(id);
   };
-  a.voices.set(id, {source : source, gain : gain});
+  a.voices.set(id, {source : source, gain : gain, clip : clip});
   source.start();
   a.starts++;
   if (volume > 0) {
@@ -114,6 +114,7 @@ EM_JS(void, tide_audio_volume, (double id, float volume), {
 EM_JS(void, tide_audio_pause, (int paused), {
   var a = Module.tideAudio;
   a.paused = !!paused;
+  a.pauses = (a.pauses || 0) + (paused ? 1 : 0);
   if (paused)
     a.ctx.suspend();
   else if (a.unlocked)

@@ -175,8 +175,8 @@ const audio = () => evaluate(`(() => {
   const a = Module.tideAudio;
   if (!a) return null;
   const voices = [...a.voices.values()];
-  return { state: a.ctx.state, starts: a.starts, audible: a.audible, dropped: a.dropped,
-           byClip: { ...a.byClip }, loud: voices.filter((v) => v.gain.gain.value > 0).length };
+  return { state: a.ctx.state, paused: a.paused, pauses: a.pauses || 0, starts: a.starts, audible: a.audible, dropped: a.dropped,
+           byClip: { ...a.byClip }, loud: voices.filter((v) => v.gain.gain.value > 0).map((v) => v.clip) };
 })()`);
 // Leaving the tab and coming back as a browser tells it, each event sent twice over.
 const setHidden = (hidden) => evaluate(`(() => {
@@ -201,6 +201,19 @@ async function jump() {
   await sleep(120);
   await key('Space', ' ', false);
   return up;
+}
+
+// A jump and the sounds started meanwhile (again if a wave takes the runner).
+async function jumpHeard(what) {
+  for (let attempt = 1; ; ++attempt) {
+    await ensurePlaying(what);
+    const a0 = await audio();
+    const up = await jump();
+    await sleep(300);
+    const a1 = await audio();
+    if (!(await probe()).died || attempt === 3) return { a0, a1, up };
+    console.log(`     (the wave took the runner during ${what}; again)`);
+  }
 }
 
 async function loadGame(what) {
@@ -264,14 +277,6 @@ try {
   check(first.p.width === width && first.p.height === height, `canvas is ${width}x${height} (${first.p.width}x${first.p.height})`);
   console.log(`start-up to the game scene: ${first.seconds.toFixed(2)} s`);
 
-  const f0 = (await probe()).frames;
-  const t0 = Date.now();
-  await sleep(fpsSeconds * 1000);
-  const f1 = (await probe()).frames;
-  const fps = (f1 - f0) / ((Date.now() - t0) / 1000);
-  check(f1 > f0 + 5, `frames advance (${f0} -> ${f1})`);
-  console.log(`frames per second at ${width}x${height}: ${fps.toFixed(1)}`);
-
   // The start-up fetch of the remote values went through the browser to our server.
   let s = await probe();
   check((remote['values.json']?.requests ?? 0) >= 1 && s.remote && s.remote.lastError === '',
@@ -283,9 +288,23 @@ try {
     check(!s.covered, 'a tap on the close button closes the ad at the start');
   }
 
+  // Frames per second with the game in play.
+  await ensurePlaying('the frame count');
+  const f0 = (await probe()).frames;
+  const t0 = Date.now();
+  await sleep(fpsSeconds * 1000);
+  const f1 = (await probe()).frames;
+  const fps = (f1 - f0) / ((Date.now() - t0) / 1000);
+  check(f1 > f0 + 5, `frames advance (${f0} -> ${f1})`);
+  console.log(`frames per second at ${width}x${height}: ${fps.toFixed(1)}`);
+
   // Leaving the page and coming back, as a tab switch does (focus lost, hidden; visible,
   // focus), shows one app-open ad: a return, not two. Sound stops while the page is hidden.
-  s = await waitFor('an app-open ad to be ready', (p) => !p.covered && p.appOpenReady, 60);
+  for (const until = Date.now() + 60000; ; await sleep(200)) {
+    s = await ensurePlaying('the return');
+    if (s.appOpenReady || Date.now() > until) break;
+  }
+  check(s.appOpenReady, 'an app-open ad is ready before leaving the page');
   const shown = s.appOpenShown;
   let heard = await audio();
   check(heard && heard.state === 'running', `Web Audio runs while the game plays (${heard?.state})`);
@@ -319,22 +338,26 @@ try {
   s = await probe();
   check(s.appOpenShown === shown + 1 && !s.covered, `focus lost and back shows no app-open ad (${s.appOpenShown})`);
 
-  // A drag on the joystick to the right moves the runner.
-  s = await ensurePlaying('the drag');
-  const [jx, jy] = s.joystick;
-  const before = s.player;
+  // A drag on the joystick to the right moves the runner (again if a wave takes it meanwhile).
   const soundBefore = await audio();
-  await touch('touchStart', jx, jy);
-  let held = null;
-  for (let k = 1; k <= 10; ++k) {
-    await touch('touchMove', jx + 8 * k, jy - 6 * k);
-    await sleep(30);
+  let held, moved;
+  for (let attempt = 1; ; ++attempt) {
+    s = await ensurePlaying('the drag');
+    const [jx, jy] = s.joystick;
+    const before = s.player;
+    await touch('touchStart', jx, jy);
+    for (let k = 1; k <= 10; ++k) {
+      await touch('touchMove', jx + 8 * k, jy - 6 * k);
+      await sleep(30);
+    }
+    held = await probe();
+    await sleep(1500);
+    const end = await probe();
+    await touch('touchEnd');
+    moved = Math.hypot(end.player[0] - before[0], end.player[2] - before[2]);
+    if (!(held.died || end.died) || attempt === 3) break;
+    console.log('     (the wave took the runner during the drag; again)');
   }
-  held = await probe();
-  await sleep(1500);
-  const after = (await probe()).player;
-  await touch('touchEnd');
-  const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
   check(held.joystickDirection && Math.hypot(...held.joystickDirection) > 0.5,
         `the drag steers the joystick (${JSON.stringify(held.joystickDirection)})`);
   check(moved > 1, `the runner moves under the drag (${moved.toFixed(2)} units)`);
@@ -344,22 +367,15 @@ try {
   // settings' sound off a jump is silent.
   await sleep(300);
   const jumpClip = s.jumpClip;
-  await ensurePlaying('the jump');
-  let a0 = await audio();
-  let up = await jump();
-  let a1 = await audio();
+  let { a0, a1, up } = await jumpHeard('the jump');
   check(a1.audible > soundBefore.audible, `the game's sounds start in Web Audio (${soundBefore.audible} -> ${a1.audible} audible starts)`);
   check(up > 0.3 && (a1.byClip[jumpClip] || 0) === (a0.byClip[jumpClip] || 0) + 1,
         `a jump (up ${up.toFixed(2)}) starts the ${jumpClip} sound once (${a0.byClip[jumpClip] || 0} -> ${a1.byClip[jumpClip] || 0})`);
   await sleep(600);
   check(await evaluate('Module._tide_web_set_volumes(0, 0)') === 1, 'the sound is switched off in the settings');
-  await ensurePlaying('the silent jump');
-  a0 = await audio();
-  up = await jump();
-  await sleep(300);
-  a1 = await audio();
-  check(up > 0.3 && a1.audible === a0.audible && a1.loud === 0,
-        `with the sound off a jump (up ${up.toFixed(2)}) is silent (${a0.audible} -> ${a1.audible} audible starts, ${a1.loud} voices above 0)`);
+  ({ a0, a1, up } = await jumpHeard('the silent jump'));
+  check(up > 0.3 && a1.audible === a0.audible && a1.loud.length === 0,
+        `with the sound off a jump (up ${up.toFixed(2)}) is silent (${a0.audible} -> ${a1.audible} audible starts, voices above 0: ${JSON.stringify(a1.loud)}; ${JSON.stringify({ state: a1.state, paused: a1.paused, pauses: a1.pauses })})`);
   await evaluate('Module._tide_web_set_volumes(1, 1)');
 
   const px = await canvasPixels();
