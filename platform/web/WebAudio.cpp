@@ -86,7 +86,7 @@ EM_JS(int, tide_audio_start, (double id, const char* name, float volume, int loo
   source.onended = function() {
     a.voices.delete(id);
   };
-  a.voices.set(id, {source : source, gain : gain, clip : clip});
+  a.voices.set(id, {source : source, gain : gain, clip : clip, at : a.ctx.currentTime});
   source.start();
   a.starts++;
   if (volume > 0) {

@@ -176,7 +176,8 @@ const audio = () => evaluate(`(() => {
   if (!a) return null;
   const voices = [...a.voices.values()];
   return { state: a.ctx.state, paused: a.paused, pauses: a.pauses || 0, starts: a.starts, audible: a.audible, dropped: a.dropped,
-           byClip: { ...a.byClip }, loud: voices.filter((v) => v.gain.gain.value > 0).map((v) => v.clip) };
+           byClip: { ...a.byClip }, loud: voices.filter((v) => v.gain.gain.value > 0).map((v) => `${v.clip}@${v.at.toFixed(2)}`),
+           clock: a.ctx.currentTime, now: performance.now() / 1000 };
 })()`);
 // Leaving the tab and coming back as a browser tells it, each event sent twice over.
 const setHidden = (hidden) => evaluate(`(() => {
@@ -375,7 +376,7 @@ try {
   check(await evaluate('Module._tide_web_set_volumes(0, 0)') === 1, 'the sound is switched off in the settings');
   ({ a0, a1, up } = await jumpHeard('the silent jump'));
   check(up > 0.3 && a1.audible === a0.audible && a1.loud.length === 0,
-        `with the sound off a jump (up ${up.toFixed(2)}) is silent (${a0.audible} -> ${a1.audible} audible starts, voices above 0: ${JSON.stringify(a1.loud)}; ${JSON.stringify({ state: a1.state, paused: a1.paused, pauses: a1.pauses })})`);
+        `with the sound off a jump (up ${up.toFixed(2)}) is silent (${a0.audible} -> ${a1.audible} audible starts, voices above 0: ${JSON.stringify(a1.loud)}; ${JSON.stringify({ state: a1.state, paused: a1.paused, pauses: a1.pauses, clock: [a0.clock, a1.clock], now: [a0.now, a1.now] })})`);
   await evaluate('Module._tide_web_set_volumes(1, 1)');
 
   const px = await canvasPixels();
@@ -442,7 +443,12 @@ try {
   browser.kill();
   await exited;
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  // Chromium's helpers may still be writing to the profile for a moment after it has gone.
+  try {
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (e) {
+    console.log(`(the browser's profile ${profile} is left behind: ${e.code})`);
+  }
 }
 if (status) console.log(`browser check failed${failures.length ? ': ' + failures.join('; ') : ''}`);
 process.exit(status);
