@@ -195,9 +195,10 @@ WebSession::Impl* WebSession::Impl::current = nullptr;
 
 bool WebSession::start(CommandLine options, std::string* why) {
   const std::string font = options.contentDir + "/fonts/DejaVuSans.ttf";
+  const std::string skin = options.contentDir + "/ui/skin.json";
   // Owned by the page from here on: the browser calls the frame callback until it is closed.
   auto* s = new Impl(std::move(options));
-  if (!s->canvas.open(font, why) || !s->app.init(why, true)) {
+  if (!s->canvas.open(font, skin, why) || !s->app.init(why, true)) {
     delete s;
     return false;
   }

@@ -86,7 +86,13 @@ EM_JS(int, tide_audio_start, (double id, const char* name, float volume, int loo
   source.onended = function() {
     a.voices.delete(id);
   };
-  a.voices.set(id, {source : source, gain : gain, clip : clip, at : a.ctx.currentTime});
+  a.voices.set(id, {
+    source : source,
+    gain : gain,
+    clip : clip,
+    loop : !!loop,
+    until : performance.now() / 1000 + buffer.duration
+  });
   source.start();
   a.starts++;
   if (volume > 0) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/UiSkin.h"
+
 namespace platform {
 
 namespace {
@@ -80,7 +82,7 @@ WebCanvas::~WebCanvas() {
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
-bool WebCanvas::open(const std::string& fontPath, std::string* error) {
+bool WebCanvas::open(const std::string& fontPath, const std::string& skinPath, std::string* error) {
   EmscriptenWebGLContextAttributes a;
   emscripten_webgl_init_context_attributes(&a);
   a.majorVersion = 2;
@@ -102,7 +104,13 @@ bool WebCanvas::open(const std::string& fontPath, std::string* error) {
   }
   fitToPage();
   frame_ = std::make_unique<FrameRenderer>(gl_);
-  return frame_->init(true, fontPath, error);
+  if (!frame_->init(true, fontPath, error)) return false;
+  if (!skinPath.empty()) {
+    UiSkin skin;
+    if (!skin.load(skinPath, error)) return false;
+    frame_->ui().setSkin(std::move(skin));
+  }
+  return true;
 }
 
 void WebCanvas::fitToPage() {

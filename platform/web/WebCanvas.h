@@ -27,8 +27,9 @@ class WebCanvas {
   WebCanvas(const WebCanvas&) = delete;
   WebCanvas& operator=(const WebCanvas&) = delete;
 
-  // Creates the WebGL2 context and the renderer (font at `fontPath`); false with a reason.
-  bool open(const std::string& fontPath, std::string* error);
+  // Creates the WebGL2 context and the renderer (font at `fontPath`, the UI dressed by the skin
+  // at `skinPath` unless empty); false with a reason.
+  bool open(const std::string& fontPath, const std::string& skinPath, std::string* error);
   // Sends the page's events to `events` from now on (it must outlive the canvas).
   void listen(const WebEvents* events);
   // Matches the drawing buffer to the canvas's shown size; call before each frame.

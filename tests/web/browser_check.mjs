@@ -174,10 +174,13 @@ const key = (code, text, down) => page('Input.dispatchKeyEvent', {
 const audio = () => evaluate(`(() => {
   const a = Module.tideAudio;
   if (!a) return null;
-  const voices = [...a.voices.values()];
+  // Sounding: looping, or a one-shot within its length of wall time (as the game counts it; a
+  // headless browser's audio clock can stall and keep a finished one-shot listed).
+  const now = performance.now() / 1000;
+  const voices = [...a.voices.values()].filter((v) => v.loop || now < v.until);
   return { state: a.ctx.state, paused: a.paused, pauses: a.pauses || 0, starts: a.starts, audible: a.audible, dropped: a.dropped,
-           byClip: { ...a.byClip }, loud: voices.filter((v) => v.gain.gain.value > 0).map((v) => `${v.clip}@${v.at.toFixed(2)}`),
-           clock: a.ctx.currentTime, now: performance.now() / 1000 };
+           byClip: { ...a.byClip }, loud: voices.filter((v) => v.gain.gain.value > 0).map((v) => v.clip),
+           clock: a.ctx.currentTime };
 })()`);
 // Leaving the tab and coming back as a browser tells it, each event sent twice over.
 const setHidden = (hidden) => evaluate(`(() => {
@@ -298,6 +301,10 @@ try {
   const fps = (f1 - f0) / ((Date.now() - t0) / 1000);
   check(f1 > f0 + 5, `frames advance (${f0} -> ${f1})`);
   console.log(`frames per second at ${width}x${height}: ${fps.toFixed(1)}`);
+  if (screenshot) {
+    const shot = await page('Page.captureScreenshot', { format: 'png' });
+    fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
+  }
 
   // Leaving the page and coming back, as a tab switch does (focus lost, hidden; visible,
   // focus), shows one app-open ad: a return, not two. Sound stops while the page is hidden.
@@ -376,15 +383,11 @@ try {
   check(await evaluate('Module._tide_web_set_volumes(0, 0)') === 1, 'the sound is switched off in the settings');
   ({ a0, a1, up } = await jumpHeard('the silent jump'));
   check(up > 0.3 && a1.audible === a0.audible && a1.loud.length === 0,
-        `with the sound off a jump (up ${up.toFixed(2)}) is silent (${a0.audible} -> ${a1.audible} audible starts, voices above 0: ${JSON.stringify(a1.loud)}; ${JSON.stringify({ state: a1.state, paused: a1.paused, pauses: a1.pauses, clock: [a0.clock, a1.clock], now: [a0.now, a1.now] })})`);
+        `with the sound off a jump (up ${up.toFixed(2)}) is silent (${a0.audible} -> ${a1.audible} audible starts, voices above 0: ${JSON.stringify(a1.loud)}; audio clock ${a0.clock.toFixed(2)} -> ${a1.clock.toFixed(2)} s)`);
   await evaluate('Module._tide_web_set_volumes(1, 1)');
 
   const px = await canvasPixels();
   check(px.colours > 20 && px.painted > 0.2, `the canvas is drawn (${px.colours} colours, ${(100 * px.painted).toFixed(0)}% off the sky)`);
-  if (screenshot) {
-    const shot = await page('Page.captureScreenshot', { format: 'png' });
-    fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
-  }
 
   // Remote values through the browser's fetch, bounded as the native client is: the document,
   // one too large by its declared length, one too large as it streams, one too slow, and three
