@@ -1,6 +1,5 @@
 #include "game/gameplay/AiSmartBehaviour.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "engine/core/Transform.h"
@@ -56,10 +55,7 @@ void AiSmartBehaviour::SetFollowTarget(AIPosClimb* target, bool isClimb, bool fo
   isClimbing = isClimb;
   followTarget = target ? target->posTargetMove : nullptr;
   posClimb = target;
-  if (forceUpdate) {
-    timer = refreshTime + std::numeric_limits<float>::denorm_min();
-    nextPhase_ = refreshPhase;
-  }
+  if (forceUpdate) timer = refreshTime + std::numeric_limits<float>::denorm_min();
 }
 
 bool AiSmartBehaviour::OnClimb() {
@@ -88,7 +84,6 @@ void AiSmartBehaviour::OnStateChange() {
 
 void AiSmartBehaviour::EnterBehaviour(float /*dt*/) {
   timer = refreshTime;
-  nextPhase_ = refreshPhase;
 }
 
 void AiSmartBehaviour::ExitBehaviour(float /*dt*/) {}
@@ -98,8 +93,7 @@ void AiSmartBehaviour::UpdateBehaviour(float dt) {
     timer += dt;
     return;
   }
-  timer = std::clamp(nextPhase_, 0.0f, refreshTime);
-  nextPhase_ = 0;
+  timer = 0;
   FollowStep();
   if (Levels::Instance && levelIndex == Levels::Instance->curIndex) UpdateRace();
 }

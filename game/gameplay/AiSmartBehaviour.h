@@ -23,11 +23,7 @@ class AiSmartBehaviour : public engine::CharacterBrain {
   float reachDistance = 3;                    // arrival radius for the last path leg, units
   float refreshTime = 0.65f;                  // seconds between path recomputations
   float timer = 0;                            // seconds since the last recomputation
-  // Seconds of its period a climber skips after a recomputation that came at once (the map
-  // started, a new target): the climbers of a map then search their paths in different steps
-  // instead of all in one. [Limit: 0 .. refreshTime]
-  float refreshPhase = 0;
-  std::vector<glm::vec3> navMeshPath;                // corners of the last path (reused buffer)
+  std::vector<glm::vec3> navMeshPath;         // corners of the last path (reused buffer)
   engine::CharacterBody* stateController = nullptr;  // the character's body, found when created
   AIPosClimb* posClimb = nullptr;                    // the point last given by SetFollowTarget
   bool isClimbing = false;                           // fleeing a wave
@@ -67,7 +63,6 @@ class AiSmartBehaviour : public engine::CharacterBrain {
  private:
   void FollowStep();
 
-  float nextPhase_ = 0;  // refreshPhase, once, after the next recomputation
   engine::CharacterBody* subscribed_ = nullptr;
   int wallHitHook_ = 0, headHitHook_ = 0, leftGroundedHook_ = 0;
 };

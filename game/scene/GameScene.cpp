@@ -381,10 +381,6 @@ void addClimbers(engine::GameObject& root, LevelControl& map, AIsControl& ais,
     brain.navMesh = &navigation.mesh;
     // Until the map is the current one, the climber names its own map and marker.
     brain.InitRace(static_cast<int>(k) + 1, index);
-    // The climbers of a map, and the maps, take turns to search their paths.
-    constexpr int kTurns = 8;
-    brain.refreshPhase =
-        brain.refreshTime * static_cast<float>((static_cast<int>(k) * 3 + index) % kTurns) / kTurns;
     auto& character = o.addComponent<Character>();
     character.posSpawn = &spawn.transform();
     CharacterModel::Build(o, colorOfIcon(c.icon));

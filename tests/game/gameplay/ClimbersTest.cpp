@@ -117,26 +117,6 @@ TEST_F(Following, SteersOnlyEveryRefreshTime) {
   EXPECT_LT(brain->movementAction().direction.x, 0) << "0.65 s later it steers again";
 }
 
-TEST_F(Following, APhaseBringsOnlyTheRefreshAfterAForcedOneForward) {
-  brain->refreshPhase = 0.25f;
-  auto stepsToNextSteer = [&] {
-    brain->clearMovementAction();
-    for (int i = 1; i <= 60; ++i) {
-      brain->UpdateBehaviour(1.0f / 60);
-      if (brain->movementAction().direction != glm::vec3(0.0f)) return i;
-    }
-    return -1;
-  };
-  Refresh({-50, 0, 0}, 30);  // forced: at once, as without a phase
-  EXPECT_LT(brain->movementAction().direction.x, 0);
-  const int first = stepsToNextSteer();
-  const int then = stepsToNextSteer();
-  EXPECT_EQ(then, 40) << "the usual 0.65 s afterwards";
-  EXPECT_EQ(first, then - 15) << "0.25 s of the period skipped once";
-  Refresh({-50, 0, 0}, 30);
-  EXPECT_EQ(stepsToNextSteer(), first) << "again after the next forced one";
-}
-
 TEST_F(Following, WithoutAPathARacerRunsAlongMinusXAndAFleeingClimberStands) {
   EXPECT_EQ(Refresh({-50, 0, 400}, 10), glm::vec3(-1, 0, 0));
   EXPECT_EQ(Refresh({-50, 0, 400}, 10, true), glm::vec3(0.0f));
