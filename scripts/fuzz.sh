@@ -5,23 +5,25 @@
 #                 committed seeds in fuzz/seeds/NAME are only read
 #   --only NAME   one target (mediation native remote level placement scene layout adprofile
 #                 pets pet_records stored_value store_file http)
+#   --jobs N      parallel compile jobs for the build (default: every processor)
 # A crash or a broken invariant stops with status 1 and leaves the input in build-fuzz/crashes/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 seconds=10
 only=""
+jobs="$(nproc 2>/dev/null || echo 2)"
 while (($#)); do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
     *) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 targets=(mediation native remote level placement scene layout adprofile pets pet_records stored_value store_file http)
 [ -n "$only" ] && targets=("$only")
 
-jobs="$(nproc 2>/dev/null || echo 2)"
 CC="${CC:-clang}" CXX="${CXX:-clang++}" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug \
   -DTIDE_BUILD_FUZZ=ON -DTIDE_BUILD_TESTS=OFF -DTIDE_BUILD_BENCH=OFF -DTIDE_BUILD_DESKTOP=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target fuzz_all
