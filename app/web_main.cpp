@@ -29,10 +29,23 @@ EM_JS(double, tide_seed_in_address, (), {
   return m ? Number(m[1]) : -1;
 });
 
-// The remote document's address made whole against the page's; empty without one.
+// The remote document's address made whole against the page's; empty without one, and for one
+// that is malformed or on another server: an address anyone can hand out must neither keep the
+// game from starting nor point it at someone else's values.
 EM_JS(char*, tide_remote_in_address, (), {
   var m = /[?&]remote=([^&]+)/.exec(location.search);
-  var url = m ? new URL(decodeURIComponent(m[1]), location.href).href : "";
+  var url = "";
+  if (m) {
+    try {
+      var asked = new URL(decodeURIComponent(m[1]), location.href);
+      if (asked.origin == location.origin)
+        url = asked.href;
+      else
+        console.warn("remote= ignored: " + asked.origin + " is not the server of the page");
+    } catch (e) {
+      console.warn("remote= ignored: " + e);
+    }
+  }
   var size = lengthBytesUTF8(url) + 1;
   var text = _malloc(size);
   stringToUTF8(url, text, size);

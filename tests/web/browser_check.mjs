@@ -89,6 +89,14 @@ const server = http.createServer((req, res) => {
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const origin = `http://127.0.0.1:${server.address().port}`;
+// Another server, as a link handed out could name: the game must not fetch its values.
+let elsewhereRequests = 0;
+const elsewhere = http.createServer((req, res) => {
+  elsewhereRequests++;
+  res.writeHead(200, { 'Content-Type': 'application/json', 'Access-Control-Allow-Origin': '*' });
+  res.end('{"webCheck": "elsewhere"}');
+});
+await new Promise((r) => elsewhere.listen(0, '127.0.0.1', r));
 // The game's own fetches at start go to our values document.
 const url = `${origin}/?remote=remote/values.json`;
 
@@ -220,9 +228,9 @@ async function jumpHeard(what) {
   }
 }
 
-async function loadGame(what) {
+async function loadGame(what, address = url) {
   const t0 = Date.now();
-  await page('Page.navigate', { url });
+  await page('Page.navigate', { url: address });
   const p = await waitFor(`${what}: the game scene`, (s) => s.scene === 1 && s.frames > 0, 60);
   return { p, seconds: (Date.now() - t0) / 1000 };
 }
@@ -436,6 +444,14 @@ try {
   check(second.p.persistent === true, 'the store is kept in a file');
   console.log(`start-up after a reload: ${second.seconds.toFixed(2)} s`);
 
+  // The address is anyone's to write: a remote= that is malformed still lets the game start, one
+  // on another server is passed over.
+  await loadGame('a malformed remote address', `${origin}/?remote=%E0%A4%A`);
+  const foreign = `http://127.0.0.1:${elsewhere.address().port}/values.json`;
+  await loadGame('a remote address on another server', `${origin}/?remote=${encodeURIComponent(foreign)}`);
+  await sleep(1000);
+  check(elsewhereRequests === 0, `values on another server are not fetched (${elsewhereRequests} requests there)`);
+
   check(scriptErrors.length === 0, `no script error${scriptErrors.length ? ': ' + scriptErrors.join(' | ') : ''}`);
   status = failures.length ? 1 : 0;
 } catch (e) {
@@ -446,6 +462,7 @@ try {
   browser.kill();
   await exited;
   server.close();
+  elsewhere.close();
   // Chromium's helpers may still be writing to the profile for a moment after it has gone.
   try {
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
