@@ -45,6 +45,7 @@ EM_JS(void, tide_fetch_start, (int id, const char* urlText, double deadlineMs, d
           control.abort();
           return fail(3, declared);
         }
+        if (!res.body) return end(res.status, 0, new Uint8Array(0));
         var reader = res.body.getReader();
         var parts = [];
         var total = 0;
