@@ -105,7 +105,8 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tide-web-'));
 const browser = spawn(chromium, ['--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader',
   '--remote-debugging-pipe', `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
   '--autoplay-policy=no-user-gesture-required', 'about:blank'],
-  { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+  // A process group of its own, so that its helper processes end with it.
+  { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
 let nextId = 1;
 const pending = new Map();
 const listeners = [];
@@ -459,7 +460,11 @@ try {
   if (scriptErrors.length) console.log(`script errors: ${scriptErrors.join(' | ')}`);
 } finally {
   const exited = new Promise((r) => browser.once('exit', r));
-  browser.kill();
+  try {
+    process.kill(-browser.pid, 'SIGTERM');
+  } catch {
+    browser.kill();
+  }
   await exited;
   server.close();
   elsewhere.close();
