@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "app/SimulatedSession.h"
@@ -116,12 +117,21 @@ std::optional<Shard> ParseShard(const std::string& text, const char* (*env)(cons
   return shard;
 }
 
-int RunSimulateCommand(const std::vector<std::string>& args) {
+namespace {
+
+// What the command line asked for.
+struct SimulateOptions {
   SimulationSettings settings;
-  int sessions = 100, jobs = cores();
+  int sessions = 100;
+  int jobs = cores();
   std::optional<Shard> shard;
   std::string out;
   bool quiet = false;
+};
+
+// Reads the options into `o`; answers the exit code when the command ends here (help shown or
+// a bad option), nullopt to go on.
+std::optional<int> parseOptions(const std::vector<std::string>& args, SimulateOptions& o) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -144,34 +154,34 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
       std::printf("%s", kUsage);
       return 0;
     } else if (a == "--sessions") {
-      ok = positive(sessions, true);
+      ok = positive(o.sessions, true);
     } else if (a == "--seconds") {
-      ok = positive(settings.seconds, false);
+      ok = positive(o.settings.seconds, false);
     } else if (a == "--jobs") {
-      ok = positive(jobs, true);
+      ok = positive(o.jobs, true);
     } else if (a == "--seed") {
       auto v = value();
       ok = v && !v->empty() && v->find_first_not_of("0123456789") == std::string::npos;
-      if (ok) settings.seed = std::stoull(*v);
+      if (ok) o.settings.seed = std::stoull(*v);
     } else if (a == "--remote-config" || a == "--ads-profile" || a == "--content" || a == "--out" ||
                a == "--shard") {
       auto v = value();
       ok = v.has_value();
       if (!ok) break;
-      if (a == "--remote-config") settings.remoteConfig = *v;
-      if (a == "--ads-profile") settings.adsProfile = *v;
-      if (a == "--content") settings.contentDir = *v;
-      if (a == "--out") out = *v;
+      if (a == "--remote-config") o.settings.remoteConfig = *v;
+      if (a == "--ads-profile") o.settings.adsProfile = *v;
+      if (a == "--content") o.settings.contentDir = *v;
+      if (a == "--out") o.out = *v;
       if (a == "--shard") {
-        shard = ParseShard(
+        o.shard = ParseShard(
             *v, [](const char* n) -> const char* { return std::getenv(n); }, &error);
-        if (!shard) {
+        if (!o.shard) {
           std::fprintf(stderr, "tiderun simulate: %s\n", error.c_str());
           return 2;
         }
       }
     } else if (a == "--quiet") {
-      quiet = true;
+      o.quiet = true;
     } else {
       ok = false;
     }
@@ -181,20 +191,170 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  const Shard part = shard.value_or(Shard{});
-  if (out.empty())
-    out = shard ? "simulation-" + std::to_string(part.index) + "-of-" + std::to_string(part.count) +
-                      ".json"
-                : "simulation.json";
+  return std::nullopt;
+}
+
+// The sessions this shard plays; fills in the default output name and caps the workers at
+// one per session.
+std::vector<int> planSessions(SimulateOptions& o) {
+  const Shard part = o.shard.value_or(Shard{});
+  if (o.out.empty())
+    o.out = o.shard ? "simulation-" + std::to_string(part.index) + "-of-" +
+                          std::to_string(part.count) + ".json"
+                    : "simulation.json";
   std::vector<int> mine;
-  for (int i = part.index; i < sessions; i += part.count) mine.push_back(i);
-  jobs = std::max(1, std::min<int>(jobs, static_cast<int>(mine.size())));
+  for (int i = part.index; i < o.sessions; i += part.count) mine.push_back(i);
+  o.jobs = std::max(1, std::min<int>(o.jobs, static_cast<int>(mine.size())));
+  return mine;
+}
+
+std::filesystem::path workerFile(const std::filesystem::path& work, int j, const char* ending) {
+  return work / ("worker-" + std::to_string(j) + ending);
+}
+
+// A worker's life after fork: take the next unplayed session until none is left, one record a
+// line in its own file. Never returns.
+[[noreturn]] void runWorker(int j, const std::vector<int>& mine, const SimulationSettings& settings,
+                            const std::filesystem::path& work, SharedCounters* counters) {
+  // The sessions' engine logs would scribble over the progress bar: they go to a file.
+  const std::string log = workerFile(work, j, ".log").string();
+  if (!std::freopen(log.c_str(), "w", stderr)) std::freopen("/dev/null", "w", stderr);
+  std::ofstream part(workerFile(work, j, ".jsonl"), std::ios::trunc);
+  for (int k; (k = counters->next.fetch_add(1)) < static_cast<int>(mine.size());) {
+    part << RunSimulatedSession(settings, mine[static_cast<std::size_t>(k)]).dump() << '\n';
+    part.flush();
+    counters->done.fetch_add(1);
+  }
+  if (long long cpu, wait; schedulerTimes(cpu, wait)) {
+    counters->cpuNs.fetch_add(cpu);
+    counters->waitNs.fetch_add(wait);
+  }
+  std::_Exit(part ? 0 : 1);
+}
+
+// Forks the workers; answers the ones that started.
+std::vector<pid_t> startWorkers(const SimulateOptions& o, const std::vector<int>& mine,
+                                const std::filesystem::path& work, SharedCounters* counters) {
+  std::vector<pid_t> workers;
+  for (int j = 0; j < o.jobs; ++j) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+      std::fprintf(stderr, "tiderun simulate: cannot start worker %d\n", j);
+      break;
+    }
+    if (pid == 0) runWorker(j, mine, o.settings, work, counters);
+    workers.push_back(pid);
+  }
+  return workers;
+}
+
+// Waits for every worker, showing progress (a bar on a terminal, a line each tenth otherwise);
+// answers how many failed and sets `wall` to the seconds until the last one ended.
+int awaitWorkers(std::size_t running, std::size_t total, bool quiet, SharedCounters* counters,
+                 const std::function<double()>& elapsed, double& wall) {
+  const bool bar = !quiet && isatty(STDERR_FILENO);
+  int failedWorkers = 0;
+  int lastTenth = -1;
+  while (running > 0) {
+    int status = 0;
+    const pid_t ended = waitpid(-1, &status, WNOHANG);
+    if (ended > 0) {
+      --running;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedWorkers;
+      continue;
+    }
+    const int done = counters->done.load();
+    if (bar) {
+      drawProgress(done, static_cast<int>(total), elapsed(), false);
+    } else if (!quiet && total > 0 && done * 10 / static_cast<int>(total) != lastTenth) {
+      lastTenth = done * 10 / static_cast<int>(total);
+      std::fprintf(stderr, "tiderun simulate: %d/%zu sessions, %.1f s\n", done, total, elapsed());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  wall = elapsed();
+  if (bar) drawProgress(counters->done.load(), static_cast<int>(total), wall, true);
+  return failedWorkers;
+}
+
+// The workers' records, in session order; `sessionErrors` counts those that did not start.
+json::Json collectRecords(const std::filesystem::path& work, int jobs, int& sessionErrors) {
+  json::Json records = json::Json::array();
+  sessionErrors = 0;
+  for (int j = 0; j < jobs; ++j) {
+    std::ifstream in(workerFile(work, j, ".jsonl"));
+    for (std::string line; std::getline(in, line);) {
+      auto doc = json::parse(line);
+      if (!doc) continue;
+      if (doc->contains("error")) ++sessionErrors;
+      records.push_back(std::move(*doc));
+    }
+  }
+  std::sort(records.begin(), records.end(),
+            [](const json::Json& a, const json::Json& b) { return a["index"] < b["index"]; });
+  return records;
+}
+
+// How long the sweep took and how its workers fared on the CPUs.
+struct SweepTimes {
+  double wall = 0;
+  double cpuSeconds = 0;
+  double waitSeconds = 0;
+};
+
+bool writeResults(const SimulateOptions& o, const SweepTimes& times, const json::Json& records) {
+  const Shard part = o.shard.value_or(Shard{});
+  json::Json doc = {{"tiderun_simulation", 1},
+                    {"sessions", o.sessions},
+                    {"seconds", o.settings.seconds},
+                    {"seed", o.settings.seed},
+                    {"remote_config", o.settings.remoteConfig},
+                    {"ads_profile", o.settings.adsProfile},
+                    {"shard", {{"index", part.index}, {"count", part.count}}},
+                    {"jobs", o.jobs},
+                    {"wall_seconds", times.wall},
+                    {"worker_cpu_seconds", times.cpuSeconds},
+                    {"worker_cpu_wait_seconds", times.waitSeconds},
+                    {"results", records}};
+  std::ofstream file(o.out, std::ios::trunc);
+  file << doc.dump() << '\n';
+  file.flush();
+  return static_cast<bool>(file);
+}
+
+// The closing lines; answers the exit code.
+int reportOutcome(const SimulateOptions& o, const SweepTimes& times, std::size_t records,
+                  std::size_t planned, int sessionErrors, int failedWorkers) {
+  std::fprintf(stderr, "tiderun simulate: %zu sessions in %.1f s on %d workers -> %s\n", records,
+               times.wall, o.jobs, o.out.c_str());
+  // A sweep that scales badly on a busy machine says so: the workers waited for a CPU.
+  if (times.cpuSeconds > 0 && !o.quiet)
+    std::fprintf(stderr,
+                 "tiderun simulate: the workers spent %.0f %% of their time on a CPU and %.0f %% "
+                 "waiting for one\n",
+                 100 * times.cpuSeconds / (times.wall * o.jobs),
+                 100 * times.waitSeconds / (times.wall * o.jobs));
+  if (failedWorkers || sessionErrors || records != planned) {
+    std::fprintf(stderr,
+                 "tiderun simulate: %d of %zu sessions missing or failed (%d workers failed)\n",
+                 static_cast<int>(planned - records) + sessionErrors, planned, failedWorkers);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunSimulateCommand(const std::vector<std::string>& args) {
+  SimulateOptions o;
+  if (auto code = parseOptions(args, o)) return *code;
+  const std::vector<int> mine = planSessions(o);
 
   std::error_code ec;
   const auto work =
       std::filesystem::temp_directory_path() / ("tiderun-simulate-" + std::to_string(::getpid()));
   std::filesystem::create_directories(work, ec);
-  settings.workDir = work.string();
+  o.settings.workDir = work.string();
 
   // Worker processes, not threads: the game's components find each other through
   // process-wide Instance fields, so two sessions must never share a process at once.
@@ -208,108 +368,23 @@ int RunSimulateCommand(const std::vector<std::string>& args) {
   std::fflush(stdout);
   std::fflush(stderr);
   const auto start = std::chrono::steady_clock::now();
-  std::vector<pid_t> workers;
-  for (int j = 0; j < jobs; ++j) {
-    const pid_t pid = fork();
-    if (pid < 0) {
-      std::fprintf(stderr, "tiderun simulate: cannot start worker %d\n", j);
-      break;
-    }
-    if (pid == 0) {
-      // The sessions' engine logs would scribble over the progress bar: they go to a file.
-      const std::string log = (work / ("worker-" + std::to_string(j) + ".log")).string();
-      if (!std::freopen(log.c_str(), "w", stderr)) std::freopen("/dev/null", "w", stderr);
-      std::ofstream part(work / ("worker-" + std::to_string(j) + ".jsonl"), std::ios::trunc);
-      for (int k; (k = counters->next.fetch_add(1)) < static_cast<int>(mine.size());) {
-        part << RunSimulatedSession(settings, mine[static_cast<std::size_t>(k)]).dump() << '\n';
-        part.flush();
-        counters->done.fetch_add(1);
-      }
-      if (long long cpu, wait; schedulerTimes(cpu, wait)) {
-        counters->cpuNs.fetch_add(cpu);
-        counters->waitNs.fetch_add(wait);
-      }
-      std::_Exit(part ? 0 : 1);
-    }
-    workers.push_back(pid);
-  }
-  const bool bar = !quiet && isatty(STDERR_FILENO);
   auto elapsed = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
-  int failedWorkers = 0;
-  std::size_t running = workers.size();
-  int lastTenth = -1;
-  while (running > 0) {
-    int status = 0;
-    const pid_t ended = waitpid(-1, &status, WNOHANG);
-    if (ended > 0) {
-      --running;
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedWorkers;
-      continue;
-    }
-    const int done = counters->done.load();
-    if (bar) {
-      drawProgress(done, static_cast<int>(mine.size()), elapsed(), false);
-    } else if (!quiet && !mine.empty() && done * 10 / static_cast<int>(mine.size()) != lastTenth) {
-      lastTenth = done * 10 / static_cast<int>(mine.size());
-      std::fprintf(stderr, "tiderun simulate: %d/%zu sessions, %.1f s\n", done, mine.size(),
-                   elapsed());
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  const double wall = elapsed();
-  if (bar) drawProgress(counters->done.load(), static_cast<int>(mine.size()), wall, true);
-  const double cpuSeconds = static_cast<double>(counters->cpuNs.load()) / 1e9;
-  const double waitSeconds = static_cast<double>(counters->waitNs.load()) / 1e9;
+  const std::vector<pid_t> workers = startWorkers(o, mine, work, counters);
+  SweepTimes times;
+  const int failedWorkers =
+      awaitWorkers(workers.size(), mine.size(), o.quiet, counters, elapsed, times.wall);
+  times.cpuSeconds = static_cast<double>(counters->cpuNs.load()) / 1e9;
+  times.waitSeconds = static_cast<double>(counters->waitNs.load()) / 1e9;
   munmap(mapping, sizeof(SharedCounters));
 
-  json::Json records = json::Json::array();
   int sessionErrors = 0;
-  for (int j = 0; j < jobs; ++j) {
-    std::ifstream in(work / ("worker-" + std::to_string(j) + ".jsonl"));
-    for (std::string line; std::getline(in, line);) {
-      auto doc = json::parse(line);
-      if (!doc) continue;
-      if (doc->contains("error")) ++sessionErrors;
-      records.push_back(std::move(*doc));
-    }
-  }
+  const json::Json records = collectRecords(work, o.jobs, sessionErrors);
   std::filesystem::remove_all(work, ec);
-  std::sort(records.begin(), records.end(),
-            [](const json::Json& a, const json::Json& b) { return a["index"] < b["index"]; });
-  json::Json doc = {{"tiderun_simulation", 1},
-                    {"sessions", sessions},
-                    {"seconds", settings.seconds},
-                    {"seed", settings.seed},
-                    {"remote_config", settings.remoteConfig},
-                    {"ads_profile", settings.adsProfile},
-                    {"shard", {{"index", part.index}, {"count", part.count}}},
-                    {"jobs", jobs},
-                    {"wall_seconds", wall},
-                    {"worker_cpu_seconds", cpuSeconds},
-                    {"worker_cpu_wait_seconds", waitSeconds},
-                    {"results", records}};
-  std::ofstream file(out, std::ios::trunc);
-  file << doc.dump() << '\n';
-  file.flush();
-  if (!file) {
-    std::fprintf(stderr, "tiderun simulate: cannot write '%s'\n", out.c_str());
+  if (!writeResults(o, times, records)) {
+    std::fprintf(stderr, "tiderun simulate: cannot write '%s'\n", o.out.c_str());
     return 1;
   }
-  std::fprintf(stderr, "tiderun simulate: %zu sessions in %.1f s on %d workers -> %s\n",
-               records.size(), wall, jobs, out.c_str());
-  // A sweep that scales badly on a busy machine says so: the workers waited for a CPU.
-  if (cpuSeconds > 0 && !quiet)
-    std::fprintf(stderr,
-                 "tiderun simulate: the workers spent %.0f %% of their time on a CPU and %.0f %% "
-                 "waiting for one\n",
-                 100 * cpuSeconds / (wall * jobs), 100 * waitSeconds / (wall * jobs));
-  if (failedWorkers || sessionErrors || records.size() != mine.size()) {
-    std::fprintf(
-        stderr, "tiderun simulate: %d of %zu sessions missing or failed (%d workers failed)\n",
-        static_cast<int>(mine.size() - records.size()) + sessionErrors, mine.size(), failedWorkers);
-    return 1;
-  }
-  return 0;
+  return reportOutcome(o, times, records.size(), mine.size(), sessionErrors, failedWorkers);
 }

@@ -73,14 +73,17 @@ json::Json ShowRows(const std::vector<sdk::AdMarketLedger::Show>& shows) {
   return rows;
 }
 
-json::Json RunSimulatedSession(const SimulationSettings& settings, int index) {
-  const std::uint64_t seed = SessionSeed(settings.seed, index);
-  json::Json record = {{"index", index}, {"seed", seed}};
-  const std::filesystem::path dir =
-      std::filesystem::path(settings.workDir) / ("session-" + std::to_string(index));
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+namespace {
 
+// What the market ledger kept of one session.
+struct LedgerRecords {
+  std::vector<sdk::AdMarketLedger::Show> shows;
+  std::map<sdk::AdMarketLedger::Key, sdk::AdMarketLedger::UnitTally> units;
+  std::vector<sdk::AdMarketLedger::Impression> banners;
+};
+
+CommandLine sessionOptions(const SimulationSettings& settings, std::uint64_t seed,
+                           const std::filesystem::path& dir) {
   CommandLine options;
   options.headless = true;
   options.seconds = settings.seconds;
@@ -89,75 +92,113 @@ json::Json RunSimulatedSession(const SimulationSettings& settings, int index) {
   options.remoteConfig = settings.remoteConfig;
   options.adsProfile = settings.adsProfile;
   options.dataDir = dir.string();
+  return options;
+}
+
+void attachProgressProbe(engine::World& world, Progress& progress) {
+  auto& probe = world.createObject("SimulationProbe");
+  world.dontDestroyOnLoad(probe);
+  probe.addComponent<ProgressProbe>().progress = &progress;
+}
+
+// The game names a full-screen show's placement in the "ads_show" event it logs right after
+// the show (rewarded) or when the ad has closed (interstitials): it belongs to the latest
+// show still without one.
+void namePlacementsFromEvents(sdk::Analytics& analytics, sdk::AdMarketLedger* ledger) {
+  analytics.setObserver([ledger](const sdk::Analytics::Event& e) {
+    if (e.name != "ads_show") return;
+    std::string where;
+    for (const auto& p : e.parameters)
+      if (p.name == "position_ads")
+        if (const auto* text = std::get_if<std::string>(&p.value)) where = *text;
+    auto& all = ledger->shows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if (it->placement.empty()) {
+        it->placement = where;
+        break;
+      }
+  });
+}
+
+// Plays one session to its end; false with `error` when the game did not start.
+bool playSession(const CommandLine& options, Progress& progress, SessionSummary& summary,
+                 LedgerRecords& records, std::string& error) {
+  auto app = std::make_unique<GameApp>(options);
+  if (!app->init(&error)) return false;
+  engine::World& world = app->world();
+  attachProgressProbe(world, progress);
+  sdk::AdMarketLedger* ledger = world.service<sdk::AdMarketLedger>();
+  if (ledger) ledger->keepRecords(true);
+  if (auto* analytics = world.service<sdk::Analytics>(); analytics && ledger)
+    namePlacementsFromEvents(*analytics, ledger);
+  summary = HeadlessSession(*app).run();
+  if (ledger) {
+    records.shows = ledger->shows();
+    records.units = ledger->units();
+    records.banners = ledger->impressions();
+  }
+  return true;
+}
+
+json::Json progressionRows(const Progress& progress) {
+  json::Json samples = json::Json::array();
+  for (const auto& [t, maps] : progress.samples) samples.push_back({t, maps});
+  return samples;
+}
+
+// The per-unit rows; `revenue` gets the units' revenue summed.
+json::Json unitRows(const std::map<sdk::AdMarketLedger::Key, sdk::AdMarketLedger::UnitTally>& units,
+                    double& revenue) {
+  revenue = 0;
+  json::Json rows = json::Json::array();
+  for (const auto& [key, tally] : units) {
+    const auto& [network, format, unit] = key;
+    rows.push_back({{"network", network},
+                    {"format", format},
+                    {"unit", unit},
+                    {"floor", tally.floor},
+                    {"requests", tally.requests},
+                    {"fills", tally.fills},
+                    {"impressions", tally.impressions},
+                    {"revenue", tally.revenue}});
+    revenue += tally.revenue;
+  }
+  return rows;
+}
+
+json::Json bannerRows(const std::vector<sdk::AdMarketLedger::Impression>& banners) {
+  json::Json rows = json::Json::array();
+  for (const auto& b : banners) rows.push_back({b.gameTime, b.revenue});
+  return rows;
+}
+
+}  // namespace
+
+json::Json RunSimulatedSession(const SimulationSettings& settings, int index) {
+  const std::uint64_t seed = SessionSeed(settings.seed, index);
+  json::Json record = {{"index", index}, {"seed", seed}};
+  const std::filesystem::path dir =
+      std::filesystem::path(settings.workDir) / ("session-" + std::to_string(index));
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 
   Progress progress;
   SessionSummary summary;
-  std::vector<sdk::AdMarketLedger::Show> shows;
-  std::map<sdk::AdMarketLedger::Key, sdk::AdMarketLedger::UnitTally> units;
-  std::vector<sdk::AdMarketLedger::Impression> banners;
-  {
-    auto app = std::make_unique<GameApp>(options);
-    std::string error;
-    if (!app->init(&error)) {
-      record["error"] = error;
-      return record;
-    }
-    engine::World& world = app->world();
-    auto& probe = world.createObject("SimulationProbe");
-    world.dontDestroyOnLoad(probe);
-    probe.addComponent<ProgressProbe>().progress = &progress;
-    sdk::AdMarketLedger* ledger = world.service<sdk::AdMarketLedger>();
-    if (ledger) ledger->keepRecords(true);
-    // The game names a full-screen show's placement in the "ads_show" event it logs right after
-    // the show (rewarded) or when the ad has closed (interstitials): it belongs to the latest
-    // show still without one.
-    if (auto* analytics = world.service<sdk::Analytics>(); analytics && ledger)
-      analytics->setObserver([ledger](const sdk::Analytics::Event& e) {
-        if (e.name != "ads_show") return;
-        std::string where;
-        for (const auto& p : e.parameters)
-          if (p.name == "position_ads")
-            if (const auto* text = std::get_if<std::string>(&p.value)) where = *text;
-        auto& all = ledger->shows();
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-          if (it->placement.empty()) {
-            it->placement = where;
-            break;
-          }
-      });
-    summary = HeadlessSession(*app).run();
-    if (ledger) {
-      shows = ledger->shows();
-      units = ledger->units();
-      banners = ledger->impressions();
-    }
+  LedgerRecords ledger;
+  if (std::string error;
+      !playSession(sessionOptions(settings, seed, dir), progress, summary, ledger, error)) {
+    record["error"] = error;
+    return record;
   }
   std::filesystem::remove_all(dir, ec);
 
   record["summary"] = summary.toJson();
-  json::Json samples = json::Json::array();
-  for (const auto& [t, maps] : progress.samples) samples.push_back({t, maps});
-  record["progression"] = samples;
+  record["progression"] = progressionRows(progress);
   record["unlocks"] = progress.unlocks;
   double revenue = 0;
-  json::Json unitRows = json::Json::array();
-  for (const auto& [key, tally] : units) {
-    const auto& [network, format, unit] = key;
-    unitRows.push_back({{"network", network},
-                        {"format", format},
-                        {"unit", unit},
-                        {"floor", tally.floor},
-                        {"requests", tally.requests},
-                        {"fills", tally.fills},
-                        {"impressions", tally.impressions},
-                        {"revenue", tally.revenue}});
-    revenue += tally.revenue;
-  }
-  record["units"] = unitRows;
+  record["units"] = unitRows(ledger.units, revenue);
   record["revenue_usd"] = revenue;
-  record["shows"] = ShowRows(shows);
-  json::Json bannerRows = json::Json::array();
-  for (const auto& b : banners) bannerRows.push_back({b.gameTime, b.revenue});
-  record["banners"] = bannerRows;
+  record["shows"] = ShowRows(ledger.shows);
+  record["banners"] = bannerRows(ledger.banners);
   return record;
 }
