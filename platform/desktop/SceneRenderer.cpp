@@ -488,62 +488,61 @@ void SceneRenderer::addBlobShadows(engine::World& world, const glm::vec3& camera
     if (b->isActiveAndEnabled()) add(b->transform().position(), b->radius);
 }
 
-void SceneRenderer::render(engine::World& world, const glm::mat4& view, const glm::mat4& projection,
-                           const glm::vec3& cameraPosition) {
-  drawn_ = 0;
-  ++frame_;
+void SceneRenderer::addShape(const engine::ShapeRenderer& s, const glm::vec3& cameraPosition) {
+  glm::mat4 model = s.transform().localToWorldMatrix();
+  model = glm::translate(model, s.center);
+  // A quad is flat: a depth scale of 0 would flatten its normal to nothing (NaN lighting).
+  glm::vec3 size = s.size;
+  if (s.shape == engine::Shape::Quad) size.z = 1;
+  model = glm::scale(model, size);
+  glm::vec4 texture(0.0f);
+  if (s.sharedMaterial)
+    if (auto art = s.sharedMaterial->texture(engine::Material::kMainTex)) {
+      const glm::vec2 offset = s.sharedMaterial->textureOffset(engine::Material::kMainTex);
+      // Only the fraction matters to a repeating texture; keeping it small keeps precision.
+      texture = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y), layerFor(*art),
+                 0};
+    }
+  int look = texture.z > 0 ? kTextured : kPlain;
+  if (s.shape == engine::Shape::Box) {
+    if (look == kPlain) look = patternOf(s.gameObject().tag());
+    // A translucent textured box is water: a wave's volume.
+    if (texture.z > 0 && s.color.a < 0.999f) texture.w = 5;
+  }
+  Instance inst{model, s.color, texture};
+  int kind = static_cast<int>(s.shape);
+  glm::vec3 c(model[3]);
+  if (s.color.a < 0.999f) {
+    translucent_.push_back({glm::dot(c - cameraPosition, c - cameraPosition), kind, inst});
+  } else {
+    // Distance to the nearest point of the shape's bounds: long ground strips count as near.
+    glm::vec3 half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) +
+                             glm::abs(glm::vec3(model[2])));
+    glm::vec3 gap = glm::max(glm::abs(cameraPosition - c) - half, glm::vec3(0.0f));
+    opaque_[look][kind].push_back({glm::dot(gap, gap), kind, inst});
+  }
+}
+
+void SceneRenderer::collectShapes(engine::World& world, const glm::vec3& cameraPosition) {
   for (auto& lists : opaque_)
     for (auto& list : lists) list.clear();
   translucent_.clear();
-  for (engine::ShapeRenderer* s : world.findObjectsOfType<engine::ShapeRenderer>()) {
-    if (!s->isActiveAndEnabled()) continue;
-    glm::mat4 model = s->transform().localToWorldMatrix();
-    model = glm::translate(model, s->center);
-    // A quad is flat: a depth scale of 0 would flatten its normal to nothing (NaN lighting).
-    glm::vec3 size = s->size;
-    if (s->shape == engine::Shape::Quad) size.z = 1;
-    model = glm::scale(model, size);
-    glm::vec4 texture(0.0f);
-    if (s->sharedMaterial)
-      if (auto art = s->sharedMaterial->texture(engine::Material::kMainTex)) {
-        const glm::vec2 offset = s->sharedMaterial->textureOffset(engine::Material::kMainTex);
-        // Only the fraction matters to a repeating texture; keeping it small keeps precision.
-        texture = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y), layerFor(*art),
-                   0};
-      }
-    int look = texture.z > 0 ? kTextured : kPlain;
-    if (s->shape == engine::Shape::Box) {
-      if (look == kPlain) look = patternOf(s->gameObject().tag());
-      // A translucent textured box is water: a wave's volume.
-      if (texture.z > 0 && s->color.a < 0.999f) texture.w = 5;
-    }
-    Instance inst{model, s->color, texture};
-    int kind = static_cast<int>(s->shape);
-    glm::vec3 c(model[3]);
-    if (s->color.a < 0.999f) {
-      translucent_.push_back({glm::dot(c - cameraPosition, c - cameraPosition), kind, inst});
-    } else {
-      // Distance to the nearest point of the shape's bounds: long ground strips count as near.
-      glm::vec3 half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) +
-                               glm::abs(glm::vec3(model[2])));
-      glm::vec3 gap = glm::max(glm::abs(cameraPosition - c) - half, glm::vec3(0.0f));
-      opaque_[look][kind].push_back({glm::dot(gap, gap), kind, inst});
-    }
-  }
+  for (engine::ShapeRenderer* s : world.findObjectsOfType<engine::ShapeRenderer>())
+    if (s->isActiveAndEnabled()) addShape(*s, cameraPosition);
   addBlobShadows(world, cameraPosition);
-  glm::mat4 viewProj = projection * view;
-  glm::vec3 light = glm::normalize(glm::vec3(0.35f, -1.0f, 0.25f));
-  glm::vec3 fog = kHorizon;
-  glm::vec3 forward(view[0][2], view[1][2], view[2][2]);
-  auto useProgram = [&](GLuint p) {
-    gl_.UseProgram(p);
-    gl_.UniformMatrix4fv(gl_.GetUniformLocation(p, "uViewProj"), 1, GL_FALSE,
-                         glm::value_ptr(viewProj));
-    gl_.Uniform3fv(gl_.GetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(light));
-    gl_.Uniform3fv(gl_.GetUniformLocation(p, "uCamera"), 1, glm::value_ptr(cameraPosition));
-    gl_.Uniform3fv(gl_.GetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(fog));
-    gl_.Uniform3fv(gl_.GetUniformLocation(p, "uViewForward"), 1, glm::value_ptr(forward));
-  };
+}
+
+void SceneRenderer::useProgram(GLuint program, const FrameView& f) {
+  gl_.UseProgram(program);
+  gl_.UniformMatrix4fv(gl_.GetUniformLocation(program, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(f.viewProj));
+  gl_.Uniform3fv(gl_.GetUniformLocation(program, "uLightDir"), 1, glm::value_ptr(f.light));
+  gl_.Uniform3fv(gl_.GetUniformLocation(program, "uCamera"), 1, glm::value_ptr(f.camera));
+  gl_.Uniform3fv(gl_.GetUniformLocation(program, "uFogColor"), 1, glm::value_ptr(f.fog));
+  gl_.Uniform3fv(gl_.GetUniformLocation(program, "uViewForward"), 1, glm::value_ptr(f.forward));
+}
+
+void SceneRenderer::drawOpaque(const FrameView& f) {
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D_ARRAY, textures_);
   gl_.Enable(GL_DEPTH_TEST);
@@ -559,7 +558,7 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
     for (int k = 0; k < 4; ++k) {
       auto& list = opaque_[look][k];
       if (list.empty()) continue;
-      if (!used) useProgram(programs_[look]);
+      if (!used) useProgram(programs_[look], f);
       used = true;
       std::sort(list.begin(), list.end(),
                 [](const Keyed& a, const Keyed& b) { return a.depth < b.depth; });
@@ -568,13 +567,15 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
       drawBatch(meshes_[k], batch_);
     }
   }
+}
 
+void SceneRenderer::drawSky(const FrameView& f) {
   // The sky where no shape stands: at the far plane, behind everything drawn.
   // Where the horizon crosses the screen: a point far ahead at the camera's height.
-  glm::vec3 flat(forward.x, 0, forward.z);
+  glm::vec3 flat(f.forward.x, 0, f.forward.z);
   float horizonY = -1;
   if (glm::dot(flat, flat) > 1e-6f) {
-    glm::vec4 h = viewProj * glm::vec4(cameraPosition + glm::normalize(flat) * 900.0f, 1.0f);
+    glm::vec4 h = f.viewProj * glm::vec4(f.camera + glm::normalize(flat) * 900.0f, 1.0f);
     if (h.w > 0) horizonY = std::clamp(h.y / h.w, -1.0f, 1.0f);
   }
   gl_.UseProgram(skyProgram_);
@@ -588,8 +589,10 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
   gl_.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   gl_.DepthMask(GL_TRUE);
   gl_.DepthFunc(GL_LESS);
-  useProgram(translucentProgram_);
+}
 
+void SceneRenderer::drawTranslucent(const FrameView& f) {
+  useProgram(translucentProgram_, f);
   std::sort(translucent_.begin(), translucent_.end(),
             [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });
   // Translucent shapes show their far side through the near one.
@@ -610,6 +613,22 @@ void SceneRenderer::render(engine::World& world, const glm::mat4& view, const gl
   }
   if (!batch_.empty()) drawBatch(meshes_[runMesh], batch_);
   gl_.DepthMask(GL_TRUE);
+}
+
+void SceneRenderer::render(engine::World& world, const glm::mat4& view, const glm::mat4& projection,
+                           const glm::vec3& cameraPosition) {
+  drawn_ = 0;
+  ++frame_;
+  collectShapes(world, cameraPosition);
+  FrameView f;
+  f.viewProj = projection * view;
+  f.light = glm::normalize(glm::vec3(0.35f, -1.0f, 0.25f));
+  f.fog = kHorizon;
+  f.forward = glm::vec3(view[0][2], view[1][2], view[2][2]);
+  f.camera = cameraPosition;
+  drawOpaque(f);
+  drawSky(f);
+  drawTranslucent(f);
   gl_.BindVertexArray(0);
 }
 

@@ -9,6 +9,10 @@
 #include "engine/render/Material.h"
 #include "platform/desktop/GlApi.h"
 
+namespace engine {
+class ShapeRenderer;
+}
+
 namespace platform {
 
 // Draws the 3D scene: every active ShapeRenderer as a lit primitive, opaque shapes first (a
@@ -54,6 +58,19 @@ class SceneRenderer {
   float layerFor(const engine::TextureArt& art);
   void drawBatch(const Mesh& mesh, const std::vector<Instance>& items);
   void addBlobShadows(engine::World& world, const glm::vec3& cameraPosition);
+  // What every pass of a frame draws with.
+  struct FrameView {
+    glm::mat4 viewProj;
+    glm::vec3 light, fog, forward, camera;
+  };
+  // The frame's passes, in the order render runs them: collect, opaque, sky, translucent.
+  // Sorts the active shapes into the opaque lists (by look and mesh) and the translucent one.
+  void collectShapes(engine::World& world, const glm::vec3& cameraPosition);
+  void addShape(const engine::ShapeRenderer& shape, const glm::vec3& cameraPosition);
+  void useProgram(GLuint program, const FrameView& f);
+  void drawOpaque(const FrameView& f);
+  void drawSky(const FrameView& f);
+  void drawTranslucent(const FrameView& f);
 
   const GlApi& gl_;
   // Opaque shapes: their lit colour, the four surface patterns, a main texture.
