@@ -4,6 +4,7 @@
 #include "game/ads/mediation/AdmobBanner.h"
 #include "game/ads/mediation/AdsControl.h"
 #include "game/ads/mediation/FirebaseEvent.h"
+#include "game/ads/mediation/FullScreenEnd_internal.h"
 #include "sdk/ads/AdmobSdk.h"
 
 namespace {
@@ -92,164 +93,150 @@ bool AdmobAutoFloorManager::GetRW() {
   return isInit && _rewardedAd && _rewardedAd->canShowAd();
 }
 
-// ---- waterfalls ------------------------------------------------------------------------------
+// ---- interstitials and rewarded ads --------------------------------------------------------
 
-void AdmobAutoFloorManager::CallLoadFA() {
-  if (nothingToLoad(listManualIDFA)) return;
-  auto id = stepId(*listManualIDFA, indexInList);
+struct AdmobAutoFloorManager::Format {
+  using M = AdmobAutoFloorManager;
+  // Interstitials hand over to AdsControl's follow-up action when they end.
+  bool interstitial;
+  const char* name;        // the ad's log lines: "<name> was clicked."...
+  const char* loading;     // logged as a load starts, or null
+  const char* loadFailed;  // logged before the error of a load
+  const char* adFormat;    // the format of the impression events
+  const char* loadName;    // the name the delayed loads are called by
+  std::optional<DataAdmobAutoFloor> M::*waterfall;
+  int M::*index;
+  bool M::*loadingAd;
+  void (M::*callLoad)();
+  void (M::*load)(const std::string&);
+};
+
+const AdmobAutoFloorManager::Format AdmobAutoFloorManager::kInterstitial = {
+    true,
+    "Interstitial ad",
+    nullptr,
+    "interstitial ad failed to load an ad with error : ",
+    "interstitial",
+    "CallLoadFA",
+    &AdmobAutoFloorManager::listManualIDFA,
+    &AdmobAutoFloorManager::indexInList,
+    &AdmobAutoFloorManager::isLoadingFAAdmob,
+    &AdmobAutoFloorManager::CallLoadFA,
+    &AdmobAutoFloorManager::LoadInterstitialAdAdmob,
+};
+
+const AdmobAutoFloorManager::Format AdmobAutoFloorManager::kRewarded = {
+    false,
+    "Rewarded ad",
+    "Loading the rewarded ad.",
+    "Rewarded ad failed to load an ad with error : ",
+    "rewarded",
+    "CallLoadRW",
+    &AdmobAutoFloorManager::listManualIDRW,
+    &AdmobAutoFloorManager::indexInListRW,
+    &AdmobAutoFloorManager::isLoadingRWAdmob,
+    &AdmobAutoFloorManager::CallLoadRW,
+    &AdmobAutoFloorManager::LoadRewardedAd,
+};
+
+void AdmobAutoFloorManager::CallLoad(const Format& f) {
+  const std::optional<DataAdmobAutoFloor>& waterfall = this->*f.waterfall;
+  if (nothingToLoad(waterfall)) return;
+  auto id = stepId(*waterfall, this->*f.index);
   if (!id) {
-    indexInList = 0;
-    invoke("CallLoadFA", delayReload, [this] { CallLoadFA(); });
+    this->*f.index = 0;
+    const Format* fp = &f;
+    invoke(f.loadName, delayReload, [this, fp] { (this->*fp->callLoad)(); });
     return;
   }
-  LoadInterstitialAdAdmob(*id);
+  (this->*f.load)(*id);
 }
 
-void AdmobAutoFloorManager::CallLoadRW() {
-  if (nothingToLoad(listManualIDRW)) return;
-  auto id = stepId(*listManualIDRW, indexInListRW);
-  if (!id) {
-    indexInListRW = 0;
-    invoke("CallLoadRW", delayReload, [this] { CallLoadRW(); });
-    return;
-  }
-  LoadRewardedAd(*id);
-}
-
-void AdmobAutoFloorManager::LoadInterstitialAdAdmob(const std::string& id) {
+template <class Ad, class Load>
+void AdmobAutoFloorManager::LoadAdmob(const Format& f, const std::string& id,
+                                      std::shared_ptr<Ad>& slot, Load load) {
   sdk::AdmobSdk* admob = sdk();
-  if (!isInit || isLoadingFAAdmob || !admob) return;
-  isLoadingFAAdmob = true;
-  if (interstitialAd) {
-    interstitialAd->destroy();
-    interstitialAd.reset();
+  if (!isInit || this->*f.loadingAd || !admob) return;
+  this->*f.loadingAd = true;
+  if (slot) {
+    slot->destroy();
+    slot.reset();
   }
+  if (f.loading) world().log().info(f.loading);
   std::weak_ptr<bool> alive = alive_;
-  admob->loadInterstitialAd(
-      id, sdk::AdmobRequest{},
-      [this, alive](std::shared_ptr<sdk::AdmobInterstitialAd> ad,
-                    std::optional<sdk::AdmobAdError> error) {
-        if (alive.expired()) return;
-        isLoadingFAAdmob = false;
-        if (!ad || error) {
-          world().log().error("interstitial ad failed to load an ad with error : " +
-                              (error ? error->toString() : std::string("null")));
-          indexInList += 1;
-          invoke("CallLoadFA", delayTime, [this] { CallLoadFA(); });
-          return;
-        }
-        world().log().info("Interstitial ad loaded with response : " +
-                           ad->getResponseInfo().toString());
-        interstitialAd = ad;
-        RegisterInterstitialEvents(*ad);
-        indexInList = 0;
-      });
+  const Format* fp = &f;
+  std::shared_ptr<Ad>* to = &slot;
+  load(*admob, id,
+       [this, alive, fp, to](std::shared_ptr<Ad> ad, std::optional<sdk::AdmobAdError> error) {
+         if (alive.expired()) return;
+         this->*fp->loadingAd = false;
+         if (!ad || error) {
+           world().log().error(fp->loadFailed + (error ? error->toString() : std::string("null")));
+           this->*fp->index += 1;
+           invoke(fp->loadName, delayTime, [this, fp] { (this->*fp->callLoad)(); });
+           return;
+         }
+         world().log().info(std::string(fp->name) +
+                            " loaded with response : " + ad->getResponseInfo().toString());
+         *to = ad;
+         RegisterFullScreenEvents(*ad, *fp);
+         this->*fp->index = 0;
+       });
 }
 
-void AdmobAutoFloorManager::LoadRewardedAd(const std::string& id) {
-  sdk::AdmobSdk* admob = sdk();
-  if (!isInit || isLoadingRWAdmob || !admob) return;
-  isLoadingRWAdmob = true;
-  if (_rewardedAd) {
-    _rewardedAd->destroy();
-    _rewardedAd.reset();
-  }
-  world().log().info("Loading the rewarded ad.");
-  std::weak_ptr<bool> alive = alive_;
-  admob->loadRewardedAd(id, sdk::AdmobRequest{},
-                        [this, alive](std::shared_ptr<sdk::AdmobRewardedAd> ad,
-                                      std::optional<sdk::AdmobAdError> error) {
-                          if (alive.expired()) return;
-                          isLoadingRWAdmob = false;
-                          if (!ad || error) {
-                            world().log().error("Rewarded ad failed to load an ad with error : " +
-                                                (error ? error->toString() : std::string("null")));
-                            indexInListRW += 1;
-                            invoke("CallLoadRW", delayTime, [this] { CallLoadRW(); });
-                            return;
-                          }
-                          world().log().info("Rewarded ad loaded with response : " +
-                                             ad->getResponseInfo().toString());
-                          _rewardedAd = ad;
-                          RegisterRewardedEvents(*ad);
-                          indexInListRW = 0;
-                        });
-}
-
-// ---- ad events -------------------------------------------------------------------------------
-
-void AdmobAutoFloorManager::RegisterInterstitialEvents(sdk::AdmobInterstitialAd& ad) {
+template <class Ad>
+void AdmobAutoFloorManager::RegisterFullScreenEvents(Ad& ad, const Format& f) {
   std::weak_ptr<bool> alive = alive_;
   auto guard = [alive](auto fn) {
     return [alive, fn](const auto&... args) {
       if (!alive.expired()) fn(args...);
     };
   };
-  ad.onAdPaid.subscribe(guard([this](const sdk::AdmobAdValue& value) {
+  const Format* fp = &f;
+  const std::string name = f.name;
+  ad.onAdPaid.subscribe(guard([this, fp](const sdk::AdmobAdValue& value) {
     FirebaseEvent::LogEventAdsImpresstion(world(), AdRevenueSourceAdjust::admob_sdk, "", "",
-                                          "interstitial",
+                                          fp->adFormat,
                                           static_cast<double>(value.value) / 1000000.0, "");
   }));
   ad.onAdImpressionRecorded.subscribe(
-      guard([this] { world().log().info("Interstitial ad recorded an impression."); }));
-  ad.onAdClicked.subscribe(guard([this] { world().log().info("Interstitial ad was clicked."); }));
+      guard([this, name] { world().log().info(name + " recorded an impression."); }));
+  ad.onAdClicked.subscribe(guard([this, name] { world().log().info(name + " was clicked."); }));
   ad.onAdFullScreenContentOpened.subscribe(
-      guard([this] { world().log().info("Interstitial ad full screen content opened."); }));
-  ad.onAdFullScreenContentClosed.subscribe(guard([this] {
-    world().log().info("Interstitial ad full screen content closed.");
-    AdsControl* control = AdsControl::Instance;
-    if (control) control->isShowingAds = false;
-    CallLoadFA();
-    if (control) {
-      control->SetActiveBlockShowFAAds(false);
-      control->CallActionFA();
-    }
+      guard([this, name] { world().log().info(name + " full screen content opened."); }));
+  ad.onAdFullScreenContentClosed.subscribe(guard([this, fp, name] {
+    world().log().info(name + " full screen content closed.");
+    mediation_detail::endFullScreen(fp->interstitial, [this, fp] { (this->*fp->callLoad)(); });
   }));
-  ad.onAdFullScreenContentFailed.subscribe(guard([this](const sdk::AdmobAdError& error) {
-    world().log().error("Interstitial ad failed to open full screen content with error : " +
-                        error.toString());
-    AdsControl* control = AdsControl::Instance;
-    if (control) control->isShowingAds = false;
-    CallLoadFA();
-    if (control) {
-      control->SetActiveBlockShowFAAds(false);
-      control->CallActionFA();
-    }
+  ad.onAdFullScreenContentFailed.subscribe(guard([this, fp, name](const sdk::AdmobAdError& error) {
+    world().log().error(name +
+                        " failed to open full screen content with error : " + error.toString());
+    mediation_detail::endFullScreen(fp->interstitial, [this, fp] { (this->*fp->callLoad)(); });
   }));
 }
 
-void AdmobAutoFloorManager::RegisterRewardedEvents(sdk::AdmobRewardedAd& ad) {
-  std::weak_ptr<bool> alive = alive_;
-  auto guard = [alive](auto fn) {
-    return [alive, fn](const auto&... args) {
-      if (!alive.expired()) fn(args...);
-    };
-  };
-  ad.onAdPaid.subscribe(guard([this](const sdk::AdmobAdValue& value) {
-    FirebaseEvent::LogEventAdsImpresstion(world(), AdRevenueSourceAdjust::admob_sdk, "", "",
-                                          "rewarded", static_cast<double>(value.value) / 1000000.0,
-                                          "");
-  }));
-  ad.onAdImpressionRecorded.subscribe(
-      guard([this] { world().log().info("Rewarded ad recorded an impression."); }));
-  ad.onAdClicked.subscribe(guard([this] { world().log().info("Rewarded ad was clicked."); }));
-  ad.onAdFullScreenContentOpened.subscribe(
-      guard([this] { world().log().info("Rewarded ad full screen content opened."); }));
-  ad.onAdFullScreenContentClosed.subscribe(guard([this] {
-    world().log().info("Rewarded ad full screen content closed.");
-    AdsControl* control = AdsControl::Instance;
-    if (control) control->isShowingAds = false;
-    CallLoadRW();
-    if (control) control->SetActiveBlockShowFAAds(false);
-  }));
-  ad.onAdFullScreenContentFailed.subscribe(guard([this](const sdk::AdmobAdError& error) {
-    world().log().error("Rewarded ad failed to open full screen content with error : " +
-                        error.toString());
-    AdsControl* control = AdsControl::Instance;
-    if (control) control->isShowingAds = false;
-    CallLoadRW();
-    if (control) control->SetActiveBlockShowFAAds(false);
-  }));
+// ---- waterfalls ------------------------------------------------------------------------------
+
+void AdmobAutoFloorManager::CallLoadFA() {
+  CallLoad(kInterstitial);
+}
+
+void AdmobAutoFloorManager::CallLoadRW() {
+  CallLoad(kRewarded);
+}
+
+void AdmobAutoFloorManager::LoadInterstitialAdAdmob(const std::string& id) {
+  LoadAdmob(kInterstitial, id, interstitialAd,
+            [](sdk::AdmobSdk& admob, const std::string& unit, auto done) {
+              admob.loadInterstitialAd(unit, sdk::AdmobRequest{}, std::move(done));
+            });
+}
+
+void AdmobAutoFloorManager::LoadRewardedAd(const std::string& id) {
+  LoadAdmob(kRewarded, id, _rewardedAd,
+            [](sdk::AdmobSdk& admob, const std::string& unit, auto done) {
+              admob.loadRewardedAd(unit, sdk::AdmobRequest{}, std::move(done));
+            });
 }
 
 // ---- shows -----------------------------------------------------------------------------------

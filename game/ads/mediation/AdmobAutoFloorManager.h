@@ -58,8 +58,18 @@ class AdmobAutoFloorManager : public engine::Component {
  private:
   sdk::AdmobSdk* sdk() const;
   void InitAdmob();
-  void RegisterInterstitialEvents(sdk::AdmobInterstitialAd& ad);
-  void RegisterRewardedEvents(sdk::AdmobRewardedAd& ad);
+
+  // What tells the interstitial and rewarded paths apart: their waterfall, state and log texts.
+  struct Format;
+  static const Format kInterstitial;
+  static const Format kRewarded;
+  // Loads the format's current waterfall step, or restarts the waterfall after delayReload.
+  void CallLoad(const Format& f);
+  // Loads unit `id` into `slot`; `load` asks the SDK for it.
+  template <class Ad, class Load>
+  void LoadAdmob(const Format& f, const std::string& id, std::shared_ptr<Ad>& slot, Load load);
+  template <class Ad>
+  void RegisterFullScreenEvents(Ad& ad, const Format& f);
 
   InitNotice initNotice_{"AdMob"};
   // Callbacks do nothing once this component is gone.
