@@ -1,5 +1,6 @@
-// The log lines of the interstitial and rewarded paths of both MAX managers, word for word: the
-// two formats share their handlers, and only these texts tell them apart in the log.
+// The log lines of the interstitial and rewarded paths of the MAX managers and the AdMob
+// waterfall, word for word: the two formats share their handlers, and only these texts tell them
+// apart in the log.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -89,30 +90,12 @@ void expectMaxLines(AdsTestWorld& t) {
   }
 }
 
-}  // namespace
-
-TEST(FullScreenLogLines, MaxEventsOfBothFormatsInModeOne) {
-  AdsTestWorld t;
-  t.start(AdsTestWorld::mediation(), 3);
-  ASSERT_NE(t.ads.maxMediation, nullptr);
-  expectMaxLines(t);
-}
-
-TEST(FullScreenLogLines, MaxAndAdmobEventsOfBothFormatsInModeZero) {
-  AdsTestWorld t(kMaxBoth, AdsTestWorld::kAdmobFills);
-  t.start(mode0(), 3);
-  AdmobVsMaxMediationManager& m = *t.ads.admobVsMaxMediationManager;
-  ASSERT_TRUE(m.isInit);
-  // The loads at the start: AdMob's after MAX's, the rewarded one announced.
-  EXPECT_TRUE(loggedStarting(t, engine::LogLevel::Info, "Interstitial ad loaded with response : "));
-  EXPECT_TRUE(loggedStarting(t, engine::LogLevel::Info, "Rewarded ad loaded with response : "));
-  EXPECT_TRUE(logged(t, engine::LogLevel::Info, "Loading the rewarded ad."));
-  expectMaxLines(t);
-
-  // AdMob's own events on the ads it loaded, each format under its name.
-  t.run(3);  // the reloads after the MAX events above are done
-  ASSERT_TRUE(m.interstitialAd && m._rewardedAd);
-  const std::shared_ptr<sdk::AdmobFullScreenAd> ads[] = {m.interstitialAd, m._rewardedAd};
+// AdMob's own events raised on a loaded interstitial and rewarded ad, each line under the
+// format's name.
+void expectAdmobLines(AdsTestWorld& t, std::shared_ptr<sdk::AdmobFullScreenAd> interstitial,
+                      std::shared_ptr<sdk::AdmobFullScreenAd> rewarded) {
+  const std::shared_ptr<sdk::AdmobFullScreenAd> ads[] = {std::move(interstitial),
+                                                         std::move(rewarded)};
   const char* names[] = {"Interstitial ad", "Rewarded ad"};
   for (int k = 0; k < 2; ++k) {
     sdk::AdmobFullScreenAd& ad = *ads[k];
@@ -143,6 +126,45 @@ TEST(FullScreenLogLines, MaxAndAdmobEventsOfBothFormatsInModeZero) {
       EXPECT_TRUE(logged(t, c.level, c.line));
     }
   }
+}
+
+}  // namespace
+
+TEST(FullScreenLogLines, MaxEventsOfBothFormatsInModeOne) {
+  AdsTestWorld t;
+  t.start(AdsTestWorld::mediation(), 3);
+  ASSERT_NE(t.ads.maxMediation, nullptr);
+  expectMaxLines(t);
+}
+
+TEST(FullScreenLogLines, MaxAndAdmobEventsOfBothFormatsInModeZero) {
+  AdsTestWorld t(kMaxBoth, AdsTestWorld::kAdmobFills);
+  t.start(mode0(), 3);
+  AdmobVsMaxMediationManager& m = *t.ads.admobVsMaxMediationManager;
+  ASSERT_TRUE(m.isInit);
+  // The loads at the start: AdMob's after MAX's, the rewarded one announced.
+  EXPECT_TRUE(loggedStarting(t, engine::LogLevel::Info, "Interstitial ad loaded with response : "));
+  EXPECT_TRUE(loggedStarting(t, engine::LogLevel::Info, "Rewarded ad loaded with response : "));
+  EXPECT_TRUE(logged(t, engine::LogLevel::Info, "Loading the rewarded ad."));
+  expectMaxLines(t);
+
+  // AdMob's own events on the ads it loaded, each format under its name.
+  t.run(3);  // the reloads after the MAX events above are done
+  ASSERT_TRUE(m.interstitialAd && m._rewardedAd);
+  expectAdmobLines(t, m.interstitialAd, m._rewardedAd);
+}
+
+TEST(FullScreenLogLines, AdmobEventsOfBothFormatsOfTheWaterfall) {
+  AdsTestWorld t(R"({"init": {"outcome": "silent"}})", AdsTestWorld::kAdmobFills);
+  t.start(AdsTestWorld::mediation(R"("dataAdmobAutoFloorFA": {"idHi": "fa-hi"},
+                                     "dataAdmobAutoFloorRW": {"idHi": "rw-hi"})"),
+          3);
+  AdmobAutoFloorManager& m = *t.ads.admobAutoFloorManager;
+  EXPECT_TRUE(loggedStarting(t, engine::LogLevel::Info, "Interstitial ad loaded with response : "));
+  EXPECT_TRUE(loggedStarting(t, engine::LogLevel::Info, "Rewarded ad loaded with response : "));
+  EXPECT_TRUE(logged(t, engine::LogLevel::Info, "Loading the rewarded ad."));
+  ASSERT_TRUE(m.interstitialAd && m._rewardedAd);
+  expectAdmobLines(t, m.interstitialAd, m._rewardedAd);
 }
 
 TEST(FullScreenLogLines, AdmobLoadsThatFailInModeZero) {
