@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -161,18 +162,28 @@ std::optional<int> parseOptions(const std::vector<std::string>& args, SimulateOp
       ok = positive(o.jobs, true);
     } else if (a == "--seed") {
       auto v = value();
+      // Digits only, and within 64 bits (stoull would throw on a longer number).
       ok = v && !v->empty() && v->find_first_not_of("0123456789") == std::string::npos;
-      if (ok) o.settings.seed = std::stoull(*v);
+      if (ok) {
+        errno = 0;
+        const unsigned long long seed = std::strtoull(v->c_str(), nullptr, 10);
+        ok = errno != ERANGE;
+        if (ok) o.settings.seed = seed;
+      }
     } else if (a == "--remote-config" || a == "--ads-profile" || a == "--content" || a == "--out" ||
                a == "--shard") {
       auto v = value();
-      ok = v.has_value();
-      if (!ok) break;
-      if (a == "--remote-config") o.settings.remoteConfig = *v;
-      if (a == "--ads-profile") o.settings.adsProfile = *v;
-      if (a == "--content") o.settings.contentDir = *v;
-      if (a == "--out") o.out = *v;
-      if (a == "--shard") {
+      ok = v.has_value();  // a value-less last option is an incomplete option, said below
+      if (!ok) {
+      } else if (a == "--remote-config") {
+        o.settings.remoteConfig = *v;
+      } else if (a == "--ads-profile") {
+        o.settings.adsProfile = *v;
+      } else if (a == "--content") {
+        o.settings.contentDir = *v;
+      } else if (a == "--out") {
+        o.out = *v;
+      } else {
         o.shard = ParseShard(
             *v, [](const char* n) -> const char* { return std::getenv(n); }, &error);
         if (!o.shard) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -70,6 +71,26 @@ TEST(SimulatedSession, TheSameSeedGivesTheSameSession) {
   EXPECT_FALSE(a["shows"].empty());
   EXPECT_EQ(a, b);
   EXPECT_NE(a["seed"], RunSimulatedSession(settings, 3)["seed"]);
+}
+
+TEST(SimulateCommand, AnIncompleteOrOutOfRangeOptionIsRefusedBeforeAnySessionPlays) {
+  tide_test::TempFolder work("tide-sim-bad");
+  const std::string out = (work / "never.json").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"--out", out, "--content"},
+      {"--out", out, "--remote-config"},
+      {"--out", out, "--ads-profile"},
+      {"--out", out, "--shard"},
+      {"--out"},
+      {"--out", out, "--seed", "99999999999999999999999"},
+      {"--out", out, "--seed", "-1"},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> all = {"--quiet", "--sessions", "1", "--seconds", "1"};
+    all.insert(all.end(), args.begin(), args.end());
+    EXPECT_EQ(RunSimulateCommand(all), 2) << args.back();
+    EXPECT_FALSE(std::filesystem::exists(out)) << args.back();
+  }
 }
 
 TEST(SimulateCommand, ShardsSplitTheSessionsOverWorkersAndWriteEveryResult) {
