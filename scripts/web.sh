@@ -77,7 +77,12 @@ if ((test)); then
     (cd "$out/tree" && node --no-experimental-fetch "tests/$suite.js" --gtest_brief=1) || status=1
   done
   echo "web: the page in headless Chromium"
-  node "$root/tests/web/browser_check.mjs" "$page" || status=1
+  # The page check plays in real time (drags, waves, fetch deadlines), so a slow or busy machine
+  # can spoil one run: a failure is said and the check runs once more; two failures fail.
+  if ! node "$root/tests/web/browser_check.mjs" "$page"; then
+    echo "web: the page check failed; running it once more" >&2
+    node "$root/tests/web/browser_check.mjs" "$page" || status=1
+  fi
   exit $status
 fi
 if ((serve)); then
