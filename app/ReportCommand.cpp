@@ -79,6 +79,37 @@ std::string money(double v) {
 
 }  // namespace
 
+namespace {
+
+// Bounds of a sweep the report can be drawn for: beyond them a file is not a sweep's result
+// (and its per-minute and per-session tables would not fit in memory).
+constexpr int kMostSessions = 1000000;
+constexpr double kMostSeconds = 1e7;
+
+// Why the header or a session of a result file cannot be reported on; empty when they can.
+std::string faultOf(const Json& doc) {
+  const auto sessions = doc.find("sessions");
+  if (sessions == doc.end() || !sessions->is_number_integer() || sessions->get<long long>() < 0 ||
+      sessions->get<long long>() > kMostSessions)
+    return "\"sessions\" must be a whole number from 0 to " + std::to_string(kMostSessions);
+  const auto seconds = doc.find("seconds");
+  if (seconds == doc.end() || !seconds->is_number() || !(seconds->get<double>() > 0) ||
+      seconds->get<double>() > kMostSeconds)
+    return "\"seconds\" must be a number above 0 and at most " +
+           std::to_string(static_cast<long long>(kMostSeconds));
+  const long long count = sessions->get<long long>();
+  for (const Json& r : doc["results"]) {
+    if (!r.is_object() || !r.contains("index")) continue;
+    const Json& index = r["index"];
+    if (!index.is_number_integer() || index.get<long long>() < 0 || index.get<long long>() >= count)
+      return "a session's \"index\" must be a whole number below " + std::to_string(count) +
+             ", found " + index.dump();
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<Json> MergeSimulationResults(const std::vector<std::string>& files,
                                            std::string* error) {
   auto fail = [&](std::string why) -> std::optional<Json> {
@@ -96,6 +127,8 @@ std::optional<Json> MergeSimulationResults(const std::vector<std::string>& files
         !(*doc)["results"].is_array())
       return fail("'" + file + "' is not a result of tiderun simulate" +
                   (why.empty() ? "" : ": " + why));
+    if (const std::string fault = faultOf(*doc); !fault.empty())
+      return fail("'" + file + "' is not a result of tiderun simulate: " + fault);
     Json sweep = {{"sessions", (*doc)["sessions"]},
                   {"seconds", (*doc)["seconds"]},
                   {"seed", (*doc)["seed"]},
@@ -546,7 +579,14 @@ int RunReportCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "tiderun report: %s\n", error.c_str());
     return 1;
   }
-  const Json figures = ReportFigures(*a, b);
+  // The sessions' own records are read as they are: one of the wrong kind ends the report.
+  Json figures;
+  try {
+    figures = ReportFigures(*a, b);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tiderun report: a session's record cannot be read: %s\n", e.what());
+    return 1;
+  }
   std::ofstream file(out, std::ios::trunc);
   file << RenderReportHtml(figures, chartJs);
   file.flush();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,43 @@ TEST(Report, ShardsMergeByIndexAndMissingSessionsAreNamed) {
   const auto junk = write(dir, "d.json", Json{{"x", 1}});
   EXPECT_FALSE(MergeSimulationResults({junk}, &error));
   EXPECT_NE(error.find("not a result"), std::string::npos) << error;
+}
+
+TEST(Report, MalformedResultsAreRefusedNamingTheFileNotFatal) {
+  // Results files are read back from anywhere: a header or a session of the wrong kind, or a
+  // size no sweep has, is a refusal that names the file, never a crash or a runaway loop.
+  tide_test::TempFolder dir("tide-report");
+  const struct {
+    const char* what;
+    std::function<void(Json&)> spoil;
+    const char* inError;
+  } cases[] = {
+      {"sessions as a text", [](Json& d) { d["sessions"] = "five"; }, "sessions"},
+      {"sessions beyond any sweep", [](Json& d) { d["sessions"] = 2000000000; }, "sessions"},
+      {"negative sessions", [](Json& d) { d["sessions"] = -1; }, "sessions"},
+      {"seconds beyond any session", [](Json& d) { d["seconds"] = 1e300; }, "seconds"},
+      {"no seconds", [](Json& d) { d.erase("seconds"); }, "seconds"},
+      {"an index as a text", [](Json& d) { d["results"][0]["index"] = "0"; }, "index"},
+      {"an index past the sweep", [](Json& d) { d["results"][0]["index"] = 9; }, "index"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json doc = sweep(5, {{0, 0.1}, {2, 0.3}});
+    c.spoil(doc);
+    const std::string path = write(dir, "bad.json", doc);
+    std::string error;
+    EXPECT_FALSE(MergeSimulationResults({path}, &error));
+    EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.inError), std::string::npos) << error;
+  }
+
+  // A session whose records are of the wrong kind: the command fails with a message.
+  Json doc = sweep(5, {{0, 0.1}});
+  doc["results"][0]["shows"][0]["t"] = "ten";
+  const std::string path = write(dir, "odd.json", doc);
+  const std::string library = write(dir, "chart.js", Json("no charts"));
+  EXPECT_EQ(
+      RunReportCommand({path, "--chart-library", library, "--out", (dir / "r.html").string()}), 1);
 }
 
 TEST(Report, FiguresAndThePairedDifferenceOfTwoRuns) {
