@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -10,6 +11,16 @@
 namespace engine {
 
 enum class Shape { Box, Capsule, Sphere, Quad };
+
+// A face of a box, by the local axis its outside faces: bits of ShapeRenderer::hiddenFaces.
+enum BoxFace : std::uint8_t {
+  kFacePosX = 1,
+  kFaceNegX = 2,
+  kFacePosY = 4,
+  kFaceNegY = 8,
+  kFacePosZ = 16,
+  kFaceNegZ = 32
+};
 
 // What a renderer draws for an object: a primitive of `size` (local units, before the
 // object's scale) centred at `center` in the object's frame, in one colour. An alpha below 1
@@ -26,6 +37,9 @@ class ShapeRenderer : public Component {
   glm::vec3 center{0.0f};
   glm::vec4 color{1.0f};
   bool castShadow = true;
+  // Faces of a box left undrawn (BoxFace bits). Two translucent boxes side by side read as one
+  // body only without the faces where they meet: drawn, those show as a line between them.
+  std::uint8_t hiddenFaces = 0;
 
   // The material as set, possibly shared with other renderers; null: plain colour.
   std::shared_ptr<Material> sharedMaterial;

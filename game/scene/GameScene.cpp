@@ -390,8 +390,9 @@ void addClimbers(engine::GameObject& root, LevelControl& map, AIsControl& ais,
 }
 
 // A volume's water, drawn a little inside it: its bottom off the floor and its sides off the
-// rails, which would otherwise flicker in stripes where they meet; a side against the next
-// volume stays, or the floor would show through the seam.
+// rails, which would otherwise flicker in stripes where they meet. A side against the next
+// volume stays where it is, or the floor would show through the seam, and is not drawn: the
+// two faces there would show as a line down the middle of the wave.
 void addWaveShape(engine::GameObject& o, Wave& wave, const content::WaveVolumeContent& v,
                   const MapContent& m) {
   const auto& c = v.colliders[0];
@@ -412,6 +413,8 @@ void addWaveShape(engine::GameObject& o, Wave& wave, const content::WaveVolumeCo
                                                       glm::vec4(0.2f, 0.5f, 1.0f, 0.45f));
   shape.center = c.center + glm::vec3(0, bottom * 0.5f, (sideLo - sideHi) * 0.5f);
   shape.castShadow = false;
+  shape.hiddenFaces = static_cast<std::uint8_t>((loShared ? engine::kFaceNegZ : 0) |
+                                                (hiShared ? engine::kFacePosZ : 0));
   shape.setEnabled(false);
   wave.shape = &shape;
 }

@@ -201,12 +201,15 @@ void pushTri(std::vector<float>& v, V a, V b, V c) {
     v.insert(v.end(), {x.p.x, x.p.y, x.p.z, x.n.x, x.n.y, x.n.z, x.uv.x, x.uv.y});
 }
 
-// Each face carries the whole texture, its u along the face's first axis.
-std::vector<float> cube() {
+// Each face carries the whole texture, its u along the face's first axis. The faces whose
+// BoxFace bits are in `hidden` are left out.
+std::vector<float> cube(std::uint8_t hidden) {
   std::vector<float> v;
   const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
-  for (glm::vec3 n : normals) {
+  for (int face = 0; face < 6; ++face) {
+    if (hidden & (1 << face)) continue;
+    const glm::vec3 n = normals[face];
     glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
     glm::vec3 w = glm::cross(n, u);
     glm::vec3 c = n * 0.5f;
@@ -355,10 +358,12 @@ bool SceneRenderer::init(bool gles, std::string* error) {
   uSkyZenith_ = gl_.GetUniformLocation(skyProgram_, "uZenith");
   gl_.GenVertexArrays(1, &skyVao_);
   gl_.GenBuffers(1, &instanceVbo_);
-  meshes_[static_cast<int>(engine::Shape::Box)] = makeMesh(cube());
+  meshes_.resize(kShapes);
+  meshes_[static_cast<int>(engine::Shape::Box)] = makeMesh(cube(0));
   meshes_[static_cast<int>(engine::Shape::Capsule)] = makeMesh(roundShape(true));
   meshes_[static_cast<int>(engine::Shape::Sphere)] = makeMesh(roundShape(false));
   meshes_[static_cast<int>(engine::Shape::Quad)] = makeMesh(quad());
+  for (auto& lists : opaque_) lists.resize(meshes_.size());
 
   // Painted textures share one array; layer 0 stays white for shapes without one.
   gl_.GenTextures(1, &textures_);
@@ -419,6 +424,18 @@ float SceneRenderer::layerFor(const engine::TextureArt& art) {
                     GL_UNSIGNED_BYTE, flipped.data());
   gl_.GenerateMipmap(GL_TEXTURE_2D_ARRAY);
   return static_cast<float>(pick);
+}
+
+int SceneRenderer::boxMesh(std::uint8_t hidden) {
+  hidden &= 63;
+  if (!hidden) return static_cast<int>(engine::Shape::Box);
+  auto it = boxMeshOfHidden_.find(hidden);
+  if (it != boxMeshOfHidden_.end()) return it->second;
+  const int index = static_cast<int>(meshes_.size());
+  meshes_.push_back(makeMesh(cube(hidden)));
+  for (auto& lists : opaque_) lists.resize(meshes_.size());
+  boxMeshOfHidden_[hidden] = index;
+  return index;
 }
 
 SceneRenderer::Mesh SceneRenderer::makeMesh(const std::vector<float>& data) {
@@ -510,7 +527,8 @@ void SceneRenderer::addShape(const engine::ShapeRenderer& s, const glm::vec3& ca
     if (texture.z > 0 && s.color.a < 0.999f) texture.w = 5;
   }
   Instance inst{model, s.color, texture};
-  int kind = static_cast<int>(s.shape);
+  const int kind =
+      s.shape == engine::Shape::Box ? boxMesh(s.hiddenFaces) : static_cast<int>(s.shape);
   glm::vec3 c(model[3]);
   if (s.color.a < 0.999f) {
     translucent_.push_back({glm::dot(c - cameraPosition, c - cameraPosition), kind, inst});
@@ -519,7 +537,7 @@ void SceneRenderer::addShape(const engine::ShapeRenderer& s, const glm::vec3& ca
     glm::vec3 half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) +
                              glm::abs(glm::vec3(model[2])));
     glm::vec3 gap = glm::max(glm::abs(cameraPosition - c) - half, glm::vec3(0.0f));
-    opaque_[look][kind].push_back({glm::dot(gap, gap), kind, inst});
+    opaque_[look][static_cast<std::size_t>(kind)].push_back({glm::dot(gap, gap), kind, inst});
   }
 }
 
@@ -555,7 +573,7 @@ void SceneRenderer::drawOpaque(const FrameView& f) {
   // shaded.
   for (int look : kLookOrder) {
     bool used = false;
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < opaque_[look].size(); ++k) {
       auto& list = opaque_[look][k];
       if (list.empty()) continue;
       if (!used) useProgram(programs_[look], f);
@@ -605,13 +623,13 @@ void SceneRenderer::drawTranslucent(const FrameView& f) {
   int runMesh = -1;
   for (const Keyed& t : translucent_) {
     if (t.mesh != runMesh && !batch_.empty()) {
-      drawBatch(meshes_[runMesh], batch_);
+      drawBatch(meshes_[static_cast<std::size_t>(runMesh)], batch_);
       batch_.clear();
     }
     runMesh = t.mesh;
     batch_.push_back(t.inst);
   }
-  if (!batch_.empty()) drawBatch(meshes_[runMesh], batch_);
+  if (!batch_.empty()) drawBatch(meshes_[static_cast<std::size_t>(runMesh)], batch_);
   gl_.DepthMask(GL_TRUE);
 }
 

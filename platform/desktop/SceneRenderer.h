@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,8 @@ class SceneRenderer {
     Instance inst;
   };
   Mesh makeMesh(const std::vector<float>& positionsNormalsAndUvs);
+  // The mesh of a box without the faces in `hidden` (BoxFace bits), made the first time asked.
+  int boxMesh(std::uint8_t hidden);
   // The array layer holding `art`'s pixels, painting it into the least recently used layer
   // when it is not there yet.
   float layerFor(const engine::TextureArt& art);
@@ -80,7 +83,10 @@ class SceneRenderer {
   GLuint instanceVbo_ = 0;
   GLuint skyProgram_ = 0, skyVao_ = 0;
   GLint uSkyHorizonY_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1;
-  Mesh meshes_[4];
+  // One mesh per engine::Shape, then boxes with faces left out as they are asked for.
+  static constexpr int kShapes = 4;
+  std::vector<Mesh> meshes_;
+  std::unordered_map<std::uint8_t, int> boxMeshOfHidden_;
   int drawn_ = 0;
   GLuint textures_ = 0;
   std::vector<unsigned char> font_;
@@ -92,7 +98,8 @@ class SceneRenderer {
   std::unordered_map<std::string, int> layerOfKey_;
   long long frame_ = 0;
   // Kept between frames so a frame does not allocate.
-  std::vector<Keyed> opaque_[kLooks][4], translucent_;
+  std::vector<std::vector<Keyed>> opaque_[kLooks];  // by look, then by mesh
+  std::vector<Keyed> translucent_;
   std::vector<Instance> batch_;
 };
 

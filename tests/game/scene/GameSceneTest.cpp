@@ -23,6 +23,7 @@
 #include "game/gameplay/PortalNextLevel.h"
 #include "game/gameplay/PortalPreviousLevel.h"
 #include "game/gameplay/UiManager.h"
+#include "game/gameplay/Wave.h"
 #include "game/gameplay/WavesControl.h"
 #include "game/ui/TouchInputHandler.h"
 #include "tests/game/support/GameSceneFixture.h"
@@ -69,6 +70,34 @@ TEST(GameScene, BuildsEveryMapWithItsClimbersAndKeepsFiveAroundThePlayerLive) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->getComponent<engine::TextMesh>()->text, content.maps[0].nextPortalSign->text);
   EXPECT_EQ(label->transform().parent(), &Levels::Instance->GetLevel(0)->transform());
+}
+
+// Each map's wave is two boxes of water side by side: they meet with no gap (the floor would show
+// through), and the faces where they meet are not drawn (they would show as a line down the
+// middle of the wave) while every outer face is.
+TEST(GameScene, TheWavesHalvesMeetWithoutAGapAndWithoutTheFacesBetweenThem) {
+  DefaultGameScene g;
+  g.Step();
+  for (int i = 0; i < Levels::Instance->Count(); ++i) {
+    SCOPED_TRACE("map " + std::to_string(i + 1));
+    const std::vector<Wave*>& halves = Levels::Instance->GetLevel(i)->wave->waves;
+    ASSERT_EQ(halves.size(), 2u);
+    struct Span {
+      float lo, hi;
+      std::uint8_t hidden;
+    };
+    std::vector<Span> spans;
+    for (Wave* w : halves) {
+      ASSERT_NE(w->shape, nullptr);
+      const float z = w->transform().localPosition().z + w->shape->center.z;
+      spans.push_back(
+          {z - w->shape->size.z * 0.5f, z + w->shape->size.z * 0.5f, w->shape->hiddenFaces});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+    EXPECT_NEAR(spans[0].hi, spans[1].lo, 1e-4f) << "no gap and no overlap between the halves";
+    EXPECT_EQ(spans[0].hidden, engine::kFacePosZ);
+    EXPECT_EQ(spans[1].hidden, engine::kFaceNegZ);
+  }
 }
 
 // Minutes of racing and fleeing on the live maps: no climber falls off the map (a tower top
