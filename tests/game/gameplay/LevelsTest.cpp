@@ -102,6 +102,7 @@ TEST_F(LevelsMoves, NextAtTheFrontierStaysAndOpensTheUnlockScreen) {
     LevelsScene fresh;
     fresh.store.setInt("CUPS", c.cups);
     fresh.Build(6, "[]", {LevelsScene::Tuning(100, 1, 0), LevelsScene::Tuning(200, 2, 20)});
+    fresh.AnimateUnlock();
     fresh.Step();
     fresh.PlacePlayer(-150);
     fresh.ui->isEnd = true;
@@ -110,11 +111,24 @@ TEST_F(LevelsMoves, NextAtTheFrontierStaysAndOpensTheUnlockScreen) {
     EXPECT_EQ(fresh.levels->unlockedLevels, 1) << "nothing is unlocked";
     EXPECT_EQ(fresh.points->cups, c.cups) << "the cups are a threshold";
     EXPECT_TRUE(fresh.UnlockShown());
+    EXPECT_FLOAT_EQ(fresh.unlock->mainCanvas->alpha(), 0) << "its show starts now";
     EXPECT_FALSE(fresh.ui->isEnd) << "opened from the portal, not from the end";
     fresh.Step(2);
     EXPECT_NEAR(fresh.engineBody->transform().position().x, -150, 1e-4f) << "no respawn";
     EXPECT_EQ(fresh.Events("lv1_pass"),
               c.enough ? std::vector<std::string>{} : std::vector<std::string>{"False"});
+    // Opened once: its show runs through and never starts over (each opening restarts it from
+    // a transparent panel).
+    float shown = fresh.unlock->mainCanvas->alpha();
+    EXPECT_GT(shown, 0);
+    for (int f = 0; f < 60; ++f) {
+      fresh.Step();
+      const float now = fresh.unlock->mainCanvas->alpha();
+      ASSERT_GE(now, shown) << "the show started over, " << f + 3 << " frames after the opening";
+      shown = now;
+    }
+    EXPECT_FLOAT_EQ(shown, 1);
+    EXPECT_TRUE(fresh.UnlockShown());
   }
 }
 

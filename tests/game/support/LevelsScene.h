@@ -14,6 +14,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteSizeTable.h"
@@ -174,6 +176,15 @@ struct LevelsScene {
   void Step(int frames = 1) { tide_test::stepSeconds(world, frames / 60.0); }
   // The unlock screen is on show (opening shows its object, closing hides it).
   bool UnlockShown() const { return unlock->gameObject().activeSelf(); }
+  // Gives the unlock screen its backdrop and panel and the world its tweens, so that opening
+  // plays the screen's show animation: the panel fading in from nothing (call after Build).
+  void AnimateUnlock() {
+    world.addSystem<engine::TweenSystem>(world);
+    unlock->bg = &unlock->gameObject().addComponent<engine::CanvasGroup>();
+    auto& panel = world.createObject("UnlockPanel", &unlock->transform());
+    unlock->main = &panel.addComponent<engine::RectTransform>();
+    unlock->mainCanvas = &panel.addComponent<engine::CanvasGroup>();
+  }
   // Map i's wave countdown runs.
   bool Counting(int i) const { return waves[static_cast<std::size_t>(i)]->countWave.valid(); }
   void PlacePlayer(float x) {
