@@ -8,9 +8,11 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/economy/PetsControl.h"
 #include "game/ui/PetInventory.h"
 #include "game/ui/PopupSetting.h"
+#include "game/ui/PopupUnlockMap.h"
 #include "tests/app/ReadyGameApp.h"
 
 namespace {
@@ -47,6 +49,17 @@ TEST_P(ScreenStateTest, ComesUpAndStays) {
     EXPECT_TRUE(popup->IsOpen());
   } else if (screen == "died") {
     EXPECT_TRUE(Shown("PopupDied"));
+  } else if (screen == "unlock") {
+    EXPECT_TRUE(Shown("PopupUnlock"));
+    auto* popup = world().findObjectOfType<PopupUnlockMap>(true);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->mainCanvas, nullptr);
+    EXPECT_FLOAT_EQ(popup->mainCanvas->alpha(), 1) << "the panel shown in full";
+    // A new player's cups fall short of the next map: no thanks, or the rewarded unlock.
+    EXPECT_TRUE(popup->btnNo && popup->btnNo->activeInHierarchy());
+    EXPECT_TRUE(popup->btnRw && popup->btnRw->activeInHierarchy());
+    EXPECT_FALSE(popup->btnGo && popup->btnGo->activeInHierarchy());
+    EXPECT_FALSE(Shown("PopupDied"));
   } else if (screen == "followers") {
     EXPECT_EQ(PetsControl::instance->usingPetsInstance.size(), 5u) << "the best five follow";
     auto* panel = world().findObjectOfType<PetInventory>(true);
@@ -56,7 +69,7 @@ TEST_P(ScreenStateTest, ComesUpAndStays) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenStateTest,
                          ::testing::Values("shop", "claim", "inventory", "settings", "died",
-                                           "followers"));
+                                           "unlock", "followers"));
 
 TEST(ScreenState, AnUnknownScreenIsRefusedWithItsName) {
   EXPECT_FALSE(ScreenState::known("lobby"));
