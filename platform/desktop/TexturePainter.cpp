@@ -23,6 +23,16 @@ void blend(std::vector<std::uint8_t>& px, int w, int h, int x, int y, glm::vec4 
   p[3] = 255;
 }
 
+// Writes colour `c` (clamped to [0, 1]) with opacity `alpha` at pixel (x, y).
+void put(std::vector<std::uint8_t>& px, int w, int x, int y, glm::vec4 c, float alpha) {
+  std::uint8_t* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                         static_cast<std::size_t>(x)) *
+                        4];
+  for (int k = 0; k < 3; ++k)
+    p[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+  p[3] = static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> TexturePainter::paint(const engine::TextureArt& art, int width,
@@ -49,12 +59,7 @@ void TexturePainter::water(const engine::TextureArt& art, std::vector<std::uint8
       const float ripple = std::sin(2 * kPi * (9 * u - 3 * v) + 1.3f) * 0.5f + 0.5f;
       const float crest = std::pow(wave, 6.0f) * 0.8f + std::pow(ripple, 10.0f) * 0.4f;
       const glm::vec4 c = glm::mix(art.background, art.accent, std::min(crest, 1.0f));
-      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                             static_cast<std::size_t>(x)) *
-                            4];
-      for (int k = 0; k < 3; ++k)
-        p[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
-      p[3] = 255;
+      put(px, w, x, y, c, 1.0f);
     }
 }
 
@@ -71,13 +76,7 @@ void TexturePainter::portal(const engine::TextureArt& art, std::vector<std::uint
       const float side = std::pow(std::abs(2 * v - 1), 4.0f);
       const float light = std::min(1.0f, 0.7f * band + 0.4f * fine + 0.6f * side);
       const glm::vec4 c = glm::mix(art.background, art.accent, light);
-      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                             static_cast<std::size_t>(x)) *
-                            4];
-      for (int k = 0; k < 3; ++k)
-        p[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
-      p[3] = static_cast<std::uint8_t>(
-          std::lround(std::clamp(c.a * (0.55f + 0.45f * light), 0.0f, 1.0f) * 255));
+      put(px, w, x, y, c, c.a * (0.55f + 0.45f * light));
     }
 }
 
@@ -109,12 +108,7 @@ void TexturePainter::billboard(const engine::TextureArt& art, std::vector<std::u
       // The frame.
       const int border = std::max(2, h / 24);
       if (x < border || y < border || x >= w - border || y >= h - border) c = art.accent;
-      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                             static_cast<std::size_t>(x)) *
-                            4];
-      for (int k = 0; k < 3; ++k)
-        p[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
-      p[3] = 255;
+      put(px, w, x, y, c, 1.0f);
     }
   text(px, w, h, art.headline, fw * 0.5f, fh * 0.4f, fh * 0.3f, fw * 0.86f, art.ink);
   text(px, w, h, art.tagline, fw * 0.5f, fh * 0.72f, fh * 0.14f, fw * 0.8f, art.accent);
